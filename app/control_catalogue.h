@@ -1,0 +1,28 @@
+/* Identifiers of the main panel and its controls; the panel file Tovanek.ui carries the same
+ * numbers in each control's ctrlId property, and a test checks that the two agree. */
+#ifndef TOVANEK_CONTROL_CATALOGUE_H
+#define TOVANEK_CONTROL_CATALOGUE_H
+
+enum {
+    PANEL = 1,
+
+    PANEL_CHANNEL_B = 2,
+    PANEL_MIN_B = 3,
+    PANEL_MAX_B = 4,
+    PANEL_INTERVAL_B = 5,
+    PANEL_CHANNEL_A = 6,
+    PANEL_MIN_A = 7,
+    PANEL_MAX_A = 8,
+    PANEL_SWATCH1_B = 9,
+    PANEL_SWATCH2_B = 10,
+    PANEL_INTERVAL_A = 12,
+    PANEL_START = 13,
+    PANEL_STOP = 14,
+    PANEL_CHART_A = 15,
+    PANEL_SWATCH1_A = 16,
+    PANEL_SWATCH2_A = 17,
+    PANEL_TIMER = 20,
+    PANEL_CHART_B = 21,
+};
+
+#endif

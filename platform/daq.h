@@ -1,0 +1,23 @@
+/* The application's view of the acquisition driver.
+ *
+ * The operations themselves are those of the driver's public header; platform/ implements
+ * them by loading libtovanek-daq.so at the first call, so the program starts without it. */
+#ifndef TOVANEK_PLATFORM_DAQ_H
+#define TOVANEK_PLATFORM_DAQ_H
+
+#include "tovanek_daq.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Turns a text control of a panel into a selector of the driver's analog-input channels.
+ * With multiSelect non-zero, several channels may be picked; the control's text stays the
+ * channel list that the driver is given. */
+int32_t DaqMakeChannelSelector(int panel, int control, int multiSelect);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,82 @@
+/* The user-interface run time: panels from Qt Designer files, controls, charts, the timer
+ * control, the event loop and message boxes, behind plain C functions.
+ *
+ * Everything runs on the thread that called UiInit; callbacks are called one at a time from
+ * UiRun. Panel handles are positive; a negative result is a failure. */
+#ifndef TOVANEK_PLATFORM_UI_H
+#define TOVANEK_PLATFORM_UI_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Event codes */
+#define UI_EVENT_COMMIT 1
+#define UI_EVENT_CLOSE 11
+#define UI_EVENT_TIMER_TICK 15
+
+/* Attributes, with the type of the value that UiSetAttribute takes for each */
+#define UI_ATTR_DIMMED 500             /* int, 1 or 0 */
+#define UI_ATTR_COLOR 550              /* int, 0x00RRGGBB */
+#define UI_ATTR_XPRECISION 1091        /* int, digits after the point of x-axis labels */
+#define UI_ATTR_XAXIS_GAIN 1124        /* double, seconds per point */
+#define UI_ATTR_NUM_TRACES 1170        /* int */
+#define UI_ATTR_INTERVAL 1270          /* double, seconds */
+#define UI_ATTR_ENABLED 1271           /* int, 1 or 0 */
+
+/* Axes and scaling modes of UiSetAxisRange */
+#define UI_YAXIS 1
+#define UI_MANUAL 0
+
+/* Data types */
+#define UI_VAL_DOUBLE 4
+
+/* Statuses */
+#define UI_SUCCESS 0
+#define UI_ERR_NOT_INITIALISED (-1)
+#define UI_ERR_BAD_PANEL (-2)
+#define UI_ERR_BAD_CONTROL (-3)
+#define UI_ERR_BAD_ATTRIBUTE (-4)
+#define UI_ERR_BAD_VALUE (-5)
+#define UI_ERR_PANEL_FILE (-6)
+
+typedef int (*UiControlCallback)(int panel, int control, int event, void *callbackData, int eventData1,
+                                 int eventData2);
+typedef int (*UiPanelCallback)(int panel, int event, void *callbackData, int eventData1, int eventData2);
+
+/* One entry of the program's callback table; exactly one of the two functions is set.
+ * The table ends with an entry whose name is NULL. */
+typedef struct UiCallbackEntry {
+    const char *name;
+    UiControlCallback controlCallback;
+    UiPanelCallback panelCallback;
+} UiCallbackEntry;
+
+/* Hands the run time the callbacks that panel files may name. The table must outlive the run time. */
+void UiRegisterCallbacks(const UiCallbackEntry *table);
+
+/* Returns 0 when the run time cannot be brought up (no display, for instance), non-zero when ready;
+ * a second call reports success at once. */
+int UiInit(int reserved, char **argv, int reserved2);
+int UiLoadPanel(int parent, const char *fileName, int panelNumber);
+int UiShowPanel(int panel);
+int UiDiscardPanel(int panel);
+int UiRun(void);
+int UiQuit(int status);
+
+/* Copies a control's value: text into 256 bytes (at most 255 characters and the NUL), a double,
+ * or an unsigned 32-bit integer, as the control's data type in the panel file says. */
+int UiGetValue(int panel, int control, void *value);
+/* The value's type is the attribute's, as listed above. */
+int UiSetAttribute(int panel, int control, int attribute, ...);
+int UiSetAxisRange(int panel, int control, int axis, int mode, double minimum, double maximum);
+/* Value i goes to trace i modulo the number of traces. */
+int UiAppendChartPoints(int panel, int control, const void *values, int count, int startIndex, int skipCount,
+                        int dataType);
+int UiMessageBox(const char *title, const char *message);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
