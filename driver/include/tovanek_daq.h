@@ -18,6 +18,37 @@
 extern "C" {
 #endif
 
+/* Statuses */
+#define DAQ_SUCCESS 0
+#define DAQ_ERROR_DRIVER_NOT_LOADED (-1)      /* reported by the application's loader, never by the driver */
+#define DAQ_ERROR_NULL_ARGUMENT (-2)
+#define DAQ_ERROR_INVALID_TASK (-3)           /* 0, cleared, stale or made-up task handle */
+#define DAQ_ERROR_TOO_MANY_TASKS (-4)
+#define DAQ_ERROR_TASK_CREATION_FAILED (-5)
+#define DAQ_ERROR_EMPTY_CHANNEL_LIST (-10)
+#define DAQ_ERROR_UNKNOWN_DEVICE (-11)
+#define DAQ_ERROR_CHANNEL_OUT_OF_RANGE (-12)
+#define DAQ_ERROR_MALFORMED_CHANNEL (-13)
+#define DAQ_ERROR_NUMBER_OVERFLOW (-14)
+#define DAQ_ERROR_CHANNEL_LIST_TOO_LONG (-15)
+#define DAQ_ERROR_DUPLICATE_CHANNEL (-16)
+#define DAQ_ERROR_UNSUPPORTED_UNITS (-20)
+#define DAQ_ERROR_UNSUPPORTED_TERMINAL_CONFIG (-21)
+#define DAQ_ERROR_CUSTOM_SCALE_UNSUPPORTED (-22)
+#define DAQ_ERROR_RANGE_NOT_SUPPORTED (-23)   /* the device cannot measure the asked range */
+#define DAQ_ERROR_INVALID_RANGE (-24)         /* maximum not above minimum, or not a number */
+#define DAQ_ERROR_UNKNOWN_ATTRIBUTE (-25)
+#define DAQ_ERROR_BUFFER_TOO_SMALL (-30)
+#define DAQ_ERROR_INVALID_SAMPLES_PER_CHANNEL (-31)
+#define DAQ_ERROR_INVALID_FILL_MODE (-32)
+#define DAQ_ERROR_TIMEOUT (-33)
+#define DAQ_ERROR_READ_FAILED (-34)
+#define DAQ_ERROR_DEVICE_GONE (-35)
+#define DAQ_ERROR_NO_CHANNELS (-36)           /* a task without channels cannot be started or read */
+#define DAQ_ERROR_INVALID_TIMEOUT (-37)
+#define DAQ_ERROR_CONFIGURATION (-40)         /* the configuration file is malformed */
+#define DAQ_ERROR_BACKEND (-41)               /* a backend failed in a way not listed above */
+
 /* Task attributes */
 #define DAQ_ATTR_NUM_CHANNELS 0x2181 /* uint32_t: channels in the task after list expansion */
 
