@@ -1,0 +1,15 @@
+// Every function a panel file may bind by name; the run time refuses any other name.
+#include "callback_table.h"
+
+#include <stddef.h>
+
+#include "acquisition_callbacks.h"
+#include "panel_callback.h"
+
+const UiCallbackEntry callbackTable[] = {
+    {"PanelCallback", NULL, PanelCallback},
+    {"StartCallback", StartCallback, NULL},
+    {"StopCallback", StopCallback, NULL},
+    {"TimerCallback", TimerCallback, NULL},
+    {NULL, NULL, NULL},
+};

@@ -1,0 +1,39 @@
+// Brings up the run time and the main panel, runs the event loop until the window is closed, then
+// releases what the acquisitions left behind.
+#include <stdlib.h>
+
+#include "acquisition_state.h"
+#include "callback_table.h"
+#include "control_catalogue.h"
+#include "daq.h"
+#include "ui.h"
+
+enum { BLUE = 0x0000FF, GREEN = 0x00FF00 };
+
+int main(int argc, char *argv[])
+{
+    (void)argc;
+    UiRegisterCallbacks(callbackTable);
+    if (UiInit(0, argv, 0) == 0)
+        return -1;
+    acquisitionState.panelHandle = UiLoadPanel(0, "Tovanek.ui", PANEL);
+    if (acquisitionState.panelHandle < 0)
+        return -1;
+
+    UiSetAttribute(acquisitionState.panelHandle, PANEL_SWATCH1_A, UI_ATTR_COLOR, BLUE);
+    UiSetAttribute(acquisitionState.panelHandle, PANEL_SWATCH2_A, UI_ATTR_COLOR, GREEN);
+    DaqMakeChannelSelector(acquisitionState.panelHandle, PANEL_CHANNEL_A, 1);
+    UiSetAttribute(acquisitionState.panelHandle, PANEL_SWATCH1_B, UI_ATTR_COLOR, BLUE);
+    UiSetAttribute(acquisitionState.panelHandle, PANEL_SWATCH2_B, UI_ATTR_COLOR, GREEN);
+    DaqMakeChannelSelector(acquisitionState.panelHandle, PANEL_CHANNEL_B, 1);
+    UiShowPanel(acquisitionState.panelHandle);
+
+    UiRun();
+
+    UiDiscardPanel(acquisitionState.panelHandle);
+    if (acquisitionState.groupA.sampleBuffer)
+        free(acquisitionState.groupA.sampleBuffer);
+    if (acquisitionState.groupB.sampleBuffer)
+        free(acquisitionState.groupB.sampleBuffer);
+    return 0;
+}

@@ -1,0 +1,155 @@
+// Recording fakes of the run time and the driver, linked in place of the real platform.
+#include "recording_platform.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "daq.h"
+#include "ui.h"
+
+RecordingPlatform platform;
+
+void RecordingPlatform::Reset() { *this = RecordingPlatform(); }
+
+int32_t RecordingPlatform::Answer(const std::string &operation) {
+    int nth = ++callCounts[operation];
+    auto scripted = statuses.find({operation, nth});
+    return scripted == statuses.end() ? 0 : scripted->second;
+}
+
+namespace {
+
+std::string Format(const char *format, ...) {
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+int32_t Record(const std::string &operation, const std::string &call) {
+    platform.calls.push_back(call);
+    return platform.Answer(operation);
+}
+
+bool IsDoubleAttribute(int attribute) { return attribute == UI_ATTR_XAXIS_GAIN || attribute == UI_ATTR_INTERVAL; }
+
+}  // namespace
+
+extern "C" {
+
+void UiRegisterCallbacks(const UiCallbackEntry *) { Record("UiRegisterCallbacks", "UiRegisterCallbacks"); }
+int UiInit(int, char **, int) { return Record("UiInit", "UiInit") < 0 ? 0 : 1; }
+int UiLoadPanel(int, const char *file, int number) {
+    int32_t status = Record("UiLoadPanel", Format("UiLoadPanel(%s,%d)", file, number));
+    return status < 0 ? status : 1;
+}
+int UiShowPanel(int panel) { return Record("UiShowPanel", Format("UiShowPanel(%d)", panel)); }
+int UiDiscardPanel(int panel) { return Record("UiDiscardPanel", Format("UiDiscardPanel(%d)", panel)); }
+int UiRun(void) { return Record("UiRun", "UiRun"); }
+int UiQuit(int status) { return Record("UiQuit", Format("UiQuit(%d)", status)); }
+
+int UiGetValue(int panel, int control, void *value) {
+    if (platform.texts.count(control)) {
+        std::strncpy(static_cast<char *>(value), platform.texts[control].c_str(), 255);
+        static_cast<char *>(value)[255] = '\0';
+    } else if (platform.doubles.count(control)) {
+        *static_cast<double *>(value) = platform.doubles[control];
+    } else {
+        *static_cast<uint32_t *>(value) = platform.unsignedValues[control];
+    }
+    return Record("UiGetValue", Format("UiGetValue(%d,%d)", panel, control));
+}
+
+int UiSetAttribute(int panel, int control, int attribute, ...) {
+    va_list arguments;
+    va_start(arguments, attribute);
+    std::string value = IsDoubleAttribute(attribute) ? Format("%g", va_arg(arguments, double))
+                                                     : Format("%d", va_arg(arguments, int));
+    va_end(arguments);
+    return Record("UiSetAttribute", Format("UiSetAttribute(%d,%d,%d,%s)", panel, control, attribute, value.c_str()));
+}
+
+int UiSetAxisRange(int panel, int control, int axis, int mode, double minimum, double maximum) {
+    return Record("UiSetAxisRange",
+                  Format("UiSetAxisRange(%d,%d,%d,%d,%g,%g)", panel, control, axis, mode, minimum, maximum));
+}
+
+int UiAppendChartPoints(int panel, int control, const void *values, int count, int start, int skip, int type) {
+    std::string shown;
+    for (int i = 0; i < count; ++i) shown += Format(i ? ",%g" : "%g", static_cast<const double *>(values)[i]);
+    return Record("UiAppendChartPoints", Format("UiAppendChartPoints(%d,%d,[%s],%d,%d,%d,%d)", panel, control,
+                                                shown.c_str(), count, start, skip, type));
+}
+
+int UiMessageBox(const char *title, const char *message) {
+    return Record("UiMessageBox", Format("UiMessageBox(%s,%s)", title, message));
+}
+
+int32_t DaqCreateTask(const char *name, uint32_t *task) {
+    int32_t status = Record("DaqCreateTask", Format("DaqCreateTask(\"%s\")", name));
+    if (status >= 0) *task = 100 + ++platform.tasksCreated;
+    return status;
+}
+
+int32_t DaqAddVoltageChannels(uint32_t task, const char *channels, const char *name, int32_t terminal, double minimum,
+                              double maximum, int32_t units, const char *scale) {
+    return Record("DaqAddVoltageChannels",
+                  Format("DaqAddVoltageChannels(%u,%s,\"%s\",%d,%g,%g,%d,%s)", task, channels, name, terminal, minimum,
+                         maximum, units, scale ? scale : "NULL"));
+}
+
+int32_t DaqGetTaskAttribute(uint32_t task, int32_t attribute, void *value) {
+    int32_t status = Record("DaqGetTaskAttribute", Format("DaqGetTaskAttribute(%u,0x%X)", task, attribute));
+    if (status >= 0) *static_cast<uint32_t *>(value) = platform.channelCounts[static_cast<int>(task) - 100];
+    return status;
+}
+
+int32_t DaqStartTask(uint32_t task) { return Record("DaqStartTask", Format("DaqStartTask(%u)", task)); }
+
+int32_t DaqReadAnalog(uint32_t task, int32_t samples, double timeout, int32_t fillMode, double *array, uint32_t size,
+                      int32_t *samplesRead, uint32_t *reserved) {
+    int32_t status = Record("DaqReadAnalog", Format("DaqReadAnalog(%u,%d,%g,%d,%u,%s)", task, samples, timeout,
+                                                    fillMode, size, reserved ? "reserved" : "NULL"));
+    if (status < 0) return status;
+    for (uint32_t i = 0; i < size; ++i) array[i] = task + i / 10.0;
+    *samplesRead = 1;
+    return status;
+}
+
+int32_t DaqStopTask(uint32_t task) { return Record("DaqStopTask", Format("DaqStopTask(%u)", task)); }
+int32_t DaqClearTask(uint32_t task) { return Record("DaqClearTask", Format("DaqClearTask(%u)", task)); }
+
+int32_t DaqGetErrorText(char *buffer, uint32_t size) {
+    std::snprintf(buffer, size, "%s", platform.errorText.c_str());
+    return Record("DaqGetErrorText", Format("DaqGetErrorText(%u)", size));
+}
+
+int32_t DaqGetPhysicalChannels(char *, uint32_t) { return Record("DaqGetPhysicalChannels", "DaqGetPhysicalChannels"); }
+
+int32_t DaqMakeChannelSelector(int panel, int control, int multiSelect) {
+    return Record("DaqMakeChannelSelector", Format("DaqMakeChannelSelector(%d,%d,%d)", panel, control, multiSelect));
+}
+
+// The program's own objects are linked with --wrap=malloc, so that a test can make one allocation fail.
+void *__real_malloc(size_t size);
+static int allocationToFail = 0;
+static int allocationsSinceArming = 0;
+
+void *__wrap_malloc(size_t size) {
+    ++allocationsSinceArming;
+    if (allocationToFail != 0 && allocationsSinceArming == allocationToFail) return nullptr;
+    return __real_malloc(size);
+}
+
+}  // extern "C"
+
+void FailAllocation(int nth) {
+    allocationToFail = nth;
+    allocationsSinceArming = 0;
+}
+
+int AllocationsSinceArming() { return allocationsSinceArming; }
