@@ -34,6 +34,14 @@ public:
     // Never returns later than `deadline` by more than one attribute read's worth of slack.
     virtual int32_t readScan(const std::vector<uint32_t> &channels, double *volts, Deadline deadline,
                              std::string &error) = 0;
+    // As readScan, also told the range each channel was given in its task (`ranges` runs parallel
+    // to `channels`). The driver calls this one; a device that has no use for the ranges keeps
+    // this default.
+    virtual int32_t readScanInRanges(const std::vector<uint32_t> &channels, const std::vector<VoltageRange> &ranges,
+                                     double *volts, Deadline deadline, std::string &error) {
+        (void)ranges;
+        return readScan(channels, volts, deadline, error);
+    }
 };
 
 using DeviceList = std::vector<std::unique_ptr<Device>>;

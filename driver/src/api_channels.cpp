@@ -1,0 +1,56 @@
+// The exported DaqAddVoltageChannels: checks every argument, then adds the whole list or nothing.
+#include <cmath>
+
+#include "channel_list.h"
+#include "driver_state.h"
+#include "tovanek_daq.h"
+
+using namespace tovanek::daq;
+
+namespace {
+
+// The settings other than the channel list, in the order they are judged.
+int32_t checkSettings(int32_t terminalConfig, double minVal, double maxVal, int32_t units,
+                      const char *customScaleName, std::string &detail) {
+    if (units != DAQ_VAL_VOLTS) {
+        detail = "units " + std::to_string(units) + " are not supported; only volts (10348)";
+        return DAQ_ERROR_UNSUPPORTED_UNITS;
+    }
+    if (terminalConfig != DAQ_VAL_CFG_DEFAULT) {
+        detail = "terminal configuration " + std::to_string(terminalConfig) +
+                 " is not supported; only the device's default (-1)";
+        return DAQ_ERROR_UNSUPPORTED_TERMINAL_CONFIG;
+    }
+    if (customScaleName != nullptr && *customScaleName != '\0') {
+        detail = "custom scales are not supported; pass NULL or an empty name";
+        return DAQ_ERROR_CUSTOM_SCALE_UNSUPPORTED;
+    }
+    if (!(maxVal > minVal) || !std::isfinite(minVal) || !std::isfinite(maxVal)) {
+        detail = "the maximum (" + std::to_string(maxVal) + ") must be a number above the minimum (" +
+                 std::to_string(minVal) + ")";
+        return DAQ_ERROR_INVALID_RANGE;
+    }
+    return DAQ_SUCCESS;
+}
+
+}  // namespace
+
+extern "C" int32_t DaqAddVoltageChannels(uint32_t task, const char *physicalChannels, const char *,
+                                         int32_t terminalConfig, double minVal, double maxVal, int32_t units,
+                                         const char *customScaleName) {
+    return runTaskOperation("DaqAddVoltageChannels", task, [&](DriverState &state, Task &opened, std::string &detail) {
+        if (physicalChannels == nullptr) {
+            detail = "the channel list is NULL";
+            return DAQ_ERROR_NULL_ARGUMENT;
+        }
+        int32_t status = checkSettings(terminalConfig, minVal, maxVal, units, customScaleName, detail);
+        std::vector<ParsedChannel> parsed;
+        if (status == DAQ_SUCCESS) {
+            status = parseChannelList(physicalChannels, *state.registry, parsed, detail);
+        }
+        if (status == DAQ_SUCCESS) {
+            status = opened.addChannels(parsed, VoltageRange{minVal, maxVal}, detail);
+        }
+        return status;
+    });
+}

@@ -1,0 +1,86 @@
+// The exported task operations: create, start, stop, clear, attributes and the open-task count.
+#include "driver_state.h"
+#include "tovanek_daq.h"
+
+using tovanek::daq::DriverState;
+using tovanek::daq::runOperation;
+using tovanek::daq::runTaskOperation;
+using tovanek::daq::Task;
+using tovanek::daq::TaskTable;
+
+namespace {
+int32_t nullArgument(const char *name, std::string &detail) {
+    detail = std::string("the ") + name + " address is NULL";
+    return DAQ_ERROR_NULL_ARGUMENT;
+}
+}  // namespace
+
+extern "C" int32_t DaqCreateTask(const char *taskName, uint32_t *task) {
+    return runOperation("DaqCreateTask", [&](DriverState &state, std::string &detail) {
+        if (task == nullptr) {
+            return nullArgument("task handle", detail);
+        }
+        if (state.registry->failsTaskCreation()) {
+            detail = "task creation is set to fail in the configuration file \"" +
+                     state.registry->configurationSource() + "\"";
+            return DAQ_ERROR_TASK_CREATION_FAILED;
+        }
+        const int32_t status = state.tasks.create(taskName != nullptr ? taskName : "", *task);
+        if (status < 0) {
+            detail = std::to_string(TaskTable::kCapacity) + " tasks are open already; clear one first";
+        }
+        return status;
+    });
+}
+
+extern "C" int32_t DaqStartTask(uint32_t task) {
+    return runTaskOperation("DaqStartTask", task, [](DriverState &, Task &opened, std::string &detail) {
+        if (opened.channelCount() == 0) {
+            detail = "the task has no channels to start";
+            return DAQ_ERROR_NO_CHANNELS;
+        }
+        if (!opened.running()) {
+            opened.start();
+        }
+        return DAQ_SUCCESS;
+    });
+}
+
+extern "C" int32_t DaqStopTask(uint32_t task) {
+    return runTaskOperation("DaqStopTask", task, [](DriverState &, Task &opened, std::string &) {
+        opened.stop();
+        return DAQ_SUCCESS;
+    });
+}
+
+// Clearing never fails once the handle is known good, so the task's name is not needed after it.
+extern "C" int32_t DaqClearTask(uint32_t task) {
+    return runTaskOperation("DaqClearTask", task, [task](DriverState &state, Task &, std::string &) {
+        state.tasks.clear(task);
+        return DAQ_SUCCESS;
+    });
+}
+
+extern "C" int32_t DaqGetTaskAttribute(uint32_t task, int32_t attribute, void *value) {
+    return runTaskOperation("DaqGetTaskAttribute", task, [&](DriverState &, Task &opened, std::string &detail) {
+        if (value == nullptr) {
+            return nullArgument("value", detail);
+        }
+        if (attribute != DAQ_ATTR_NUM_CHANNELS) {
+            detail = "unknown attribute " + std::to_string(attribute);
+            return DAQ_ERROR_UNKNOWN_ATTRIBUTE;
+        }
+        *static_cast<uint32_t *>(value) = opened.channelCount();
+        return DAQ_SUCCESS;
+    });
+}
+
+extern "C" int32_t DaqGetOpenTaskCount(uint32_t *count) {
+    return runOperation("DaqGetOpenTaskCount", [&](DriverState &state, std::string &detail) {
+        if (count == nullptr) {
+            return nullArgument("count", detail);
+        }
+        *count = state.tasks.openCount();
+        return DAQ_SUCCESS;
+    });
+}
