@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Set-up for a fresh Debian machine: installs what is missing, builds, then starts the program
+# (`run`) or runs every test (`test`).
+set -euo pipefail
+cd "$(dirname "$(readlink -f "$0")")/.."
+
+PACKAGES=(
+  g++ cmake make pkg-config python3 util-linux procps
+  qt6-base-dev qt6-tools-dev libqt6uitools6 fonts-dejavu-core
+  libiio-dev iiod libtomlplusplus-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth clang libclang-rt-14-dev
+)
+
+install_missing_packages() {
+  local missing=()
+  for package in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build() {  # build folder, then CMake options
+  local folder=$1
+  shift
+  cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$folder" -j"$(nproc)"
+}
+
+run_program() {
+  build build
+  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display found: starting Tovanek on a virtual display (Xvfb). Stop it with Ctrl+C."
+    exec xvfb-run -a build/bin/tovanek
+  fi
+  exec build/bin/tovanek
+}
+
+run_tests() {
+  build build
+  ctest --test-dir build --output-on-failure -j2 --timeout 300
+  build build-sanitize -DTOVANEK_SANITIZE=ON -DTOVANEK_BUILD_BENCH=OFF
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+    LSAN_OPTIONS=suppressions="$PWD/tests/sanitizer/leak_suppressions.txt" \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-sanitize --output-on-failure -j2 --timeout 600
+  if [ -x scripts/fuzz.sh ]; then scripts/fuzz.sh; fi
+}
+
+install_missing_packages
+case "${1:-}" in
+  run) run_program ;;
+  test) run_tests ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
