@@ -1,0 +1,26 @@
+// Finds the devices of one libiio context that have input voltage channels.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "context_link.h"
+#include "voltage_channel.h"
+
+namespace tovanek::daq::iio {
+
+// A device found in a context, named but not yet made unique among all devices.
+struct FoundDevice {
+    std::string name;   // sanitized, with the remote machine's prefix where there is one
+    std::string iioId;  // "iio:device0"
+    std::shared_ptr<ContextLink> link;
+    std::vector<VoltageChannel> channels;
+};
+
+// The context's devices with at least one readable voltage input, ordered by IIO device number.
+// `prefix` is "" for the local machine and "machine." for a remote one.
+std::vector<FoundDevice> findVoltageDevices(const std::shared_ptr<ContextLink> &link, const std::string &prefix,
+                                            VoltageRange defaultRange);
+
+}  // namespace tovanek::daq::iio

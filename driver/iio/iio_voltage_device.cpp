@@ -1,0 +1,80 @@
+// A driver device backed by one IIO device: its voltage inputs read on demand, in volts.
+#include "iio_voltage_device.h"
+
+#include "iio_status.h"
+#include "tovanek_daq.h"
+
+namespace tovanek::daq::iio {
+
+IioVoltageDevice::IioVoltageDevice(std::string name, std::string iioId, std::shared_ptr<ContextLink> link,
+                                   std::vector<VoltageChannel> channels)
+    : name_(std::move(name)), iioId_(std::move(iioId)), link_(std::move(link)),
+      channels_(std::move(channels)), generation_(link_->generation()) {}
+
+VoltageRange IioVoltageDevice::inputRange(uint32_t channel) const {
+    return channel < channels_.size() ? channels_[channel].range : VoltageRange{0.0, 0.0};
+}
+
+int32_t IioVoltageDevice::readScan(const std::vector<uint32_t> &channels, double *volts, Deadline deadline,
+                                   std::string &error) {
+    for (size_t position = 0; position < channels.size(); ++position) {
+        const int32_t status = readChannel(channels[position], volts[position], deadline, error);
+        if (status < 0) {
+            return status;
+        }
+    }
+    return DAQ_SUCCESS;
+}
+
+int32_t IioVoltageDevice::readChannel(uint32_t channel, double &volts, Deadline deadline, std::string &error) {
+    if (channel >= channels_.size()) {
+        error = "device " + name_ + " has no channel ai" + std::to_string(channel);
+        return DAQ_ERROR_CHANNEL_OUT_OF_RANGE;
+    }
+    int32_t status = link_->prepareRead(deadline, error);
+    if (status == DAQ_SUCCESS && generation_ != link_->generation()) {
+        status = refreshHandles(error);
+    }
+    if (status < 0) {
+        return status;
+    }
+    double raw = 0.0;
+    const int result = iio_channel_attr_read_double(channels_[channel].handle, "raw", &raw);
+    if (result < 0) {
+        return failRead(channel, result, error);
+    }
+    volts = toVolts(raw, channels_[channel]);
+    return DAQ_SUCCESS;
+}
+
+int32_t IioVoltageDevice::failRead(uint32_t channel, int result, std::string &error) {
+    const int32_t status = statusFromIioError(result);
+    const std::string channelName = name_ + "/ai" + std::to_string(channel);
+    const std::string reason = " (" + describeIioError(result) + ")";
+    if (status == DAQ_ERROR_TIMEOUT) {
+        error = link_->description() + " did not answer within the time-out while reading " + channelName;
+    } else if (status == DAQ_ERROR_DEVICE_GONE) {
+        error = "device " + name_ + " is gone: reading " + channelName + " from " + link_->description() +
+                " failed" + reason;
+    } else {
+        error = "reading " + channelName + " from " + link_->description() + " failed" + reason;
+    }
+    link_->readFailed(status);
+    return status;
+}
+
+int32_t IioVoltageDevice::refreshHandles(std::string &error) {
+    const iio_device *device = iio_context_find_device(link_->context(), iioId_.c_str());
+    for (VoltageChannel &channel : channels_) {
+        channel.handle = device != nullptr ? findInputChannel(device, channel.id) : nullptr;
+        if (channel.handle == nullptr) {
+            error = "device " + name_ + " is gone: " + link_->description() + " no longer offers its " +
+                    channel.id;
+            return DAQ_ERROR_DEVICE_GONE;
+        }
+    }
+    generation_ = link_->generation();
+    return DAQ_SUCCESS;
+}
+
+}  // namespace tovanek::daq::iio

@@ -1,0 +1,109 @@
+#!/bin/bash
+# Runs a command in a private mount and network namespace where /sys/bus holds a fake IIO tree.
+#
+# Usage: run_in_fake_sysfs.sh [--iiod] [--run-outside-if-unavailable] [--] command [argument ...]
+#
+#   --iiod   also serve the fake tree with iiod on 127.0.0.1 (default port); the namespace has
+#            its own loopback, so nothing outside it can reach that daemon.
+#   --run-outside-if-unavailable
+#            where the namespace cannot be made, run the command as it is (with
+#            TOVANEK_FAKE_SYSFS_UNAVAILABLE saying why) instead of exiting with 77, so that
+#            test programs can list their tests and skip them with the reason.
+#
+# Inside, TOVANEK_FAKE_SYSFS names the fake devices folder (writable, so tests can add, change
+# or remove devices) and TOVANEK_IIOD names the iiod program. Exits with the command's status,
+# or 77 (the "skipped" code of ctest) when the namespace cannot be made.
+set -u
+
+start_iiod=0
+run_outside=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --iiod) start_iiod=1; shift ;;
+        --run-outside-if-unavailable) run_outside=1; shift ;;
+        --) shift; break ;;
+        *) break ;;
+    esac
+done
+if [ $# -eq 0 ]; then
+    echo "usage: $0 [--iiod] [--run-outside-if-unavailable] [--] command [argument ...]" >&2
+    exit 2
+fi
+
+iiod_program=$(command -v iiod || echo /usr/sbin/iiod)
+
+write() {  # write <file> <value>
+    mkdir -p "$(dirname "$1")" && printf '%s\n' "$2" > "$1"
+}
+
+make_fake_tree() {
+    local devices=/sys/bus/iio/devices
+    mount -t tmpfs tovanek-fake-sysfs /sys/bus || return 1
+    # Two devices of one name: a 12-bit converter that gives its own range, and one with
+    # per-channel scales and no range.
+    write "$devices/iio:device0/name" ads1015
+    write "$devices/iio:device0/in_voltage0_raw" 1000
+    write "$devices/iio:device0/in_voltage1_raw" -500
+    write "$devices/iio:device0/in_voltage2_raw" 0
+    write "$devices/iio:device0/in_voltage3_raw" 2047
+    write "$devices/iio:device0/in_voltage_scale" 2
+    write "$devices/iio:device0/in_voltage_offset" 0
+    write "$devices/iio:device0/in_voltage_raw_available" "[-2048 1 2047]"
+    write "$devices/iio:device1/name" ads1015
+    write "$devices/iio:device1/in_voltage0_raw" 100
+    write "$devices/iio:device1/in_voltage1_raw" 200
+    write "$devices/iio:device1/in_voltage0_scale" 0.5
+    write "$devices/iio:device1/in_voltage1_scale" 0.25
+    # A device without voltage inputs, which the driver leaves out.
+    write "$devices/iio:device2/name" tmp117
+    write "$devices/iio:device2/in_temp_raw" 2900
+    write "$devices/iio:device2/in_temp_scale" 7.8125
+}
+
+wait_for_iiod() {
+    for _ in $(seq 50); do
+        if (exec 3<>/dev/tcp/127.0.0.1/30431) 2>/dev/null; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "$0: iiod did not start listening on 127.0.0.1:30431" >&2
+    return 1
+}
+
+run_inside() {
+    make_fake_tree || { echo "$0: cannot mount a tmpfs over /sys/bus" >&2; exit 77; }
+    ip link set lo up 2>/dev/null
+    export TOVANEK_FAKE_SYSFS=/sys/bus/iio/devices TOVANEK_IIOD="$iiod_program"
+    local iiod_pid=""
+    if [ "$start_iiod" = 1 ]; then
+        "$iiod_program" >/dev/null 2>&1 &
+        iiod_pid=$!
+        wait_for_iiod || { kill "$iiod_pid"; exit 1; }
+    fi
+    "$@"
+    local status=$?
+    [ -n "$iiod_pid" ] && kill "$iiod_pid" 2>/dev/null && wait "$iiod_pid" 2>/dev/null
+    exit "$status"
+}
+
+if [ -n "${TOVANEK_FAKE_SYSFS_INSIDE:-}" ]; then
+    run_inside "$@"
+fi
+
+# Root can make the namespaces directly; anyone else may still do it inside a user namespace.
+probe='mount -t tmpfs tovanek-probe /sys/bus'
+for flags in "--mount --net --propagation private" "--user --map-root-user --mount --net --propagation private"; do
+    # shellcheck disable=SC2086
+    if reason=$(unshare $flags sh -c "$probe" 2>&1); then
+        # shellcheck disable=SC2086
+        TOVANEK_FAKE_SYSFS_INSIDE=1 exec unshare $flags "$0" $([ "$start_iiod" = 1 ] && echo --iiod) -- "$@"
+    fi
+done
+
+why="cannot make a private mount namespace with a tmpfs over /sys/bus (needs root or user namespaces): ${reason:-unshare failed}"
+echo "$0: $why" >&2
+if [ "$run_outside" = 1 ]; then
+    TOVANEK_FAKE_SYSFS_UNAVAILABLE="$why" exec "$@"
+fi
+exit 77
