@@ -3,7 +3,7 @@
 #include <stdlib.h>
 
 #include "acquisition_state.h"
-#include "callback_table.h"
+#include "program_callbacks.h"
 #include "control_catalogue.h"
 #include "daq.h"
 #include "ui.h"

@@ -1,5 +1,5 @@
 // Every function a panel file may bind by name; the run time refuses any other name.
-#include "callback_table.h"
+#include "program_callbacks.h"
 
 #include <stddef.h>
 

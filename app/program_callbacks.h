@@ -1,6 +1,6 @@
 /* The callbacks that the panel file may name, handed to the run time at start-up. */
-#ifndef TOVANEK_CALLBACK_TABLE_H
-#define TOVANEK_CALLBACK_TABLE_H
+#ifndef TOVANEK_PROGRAM_CALLBACKS_H
+#define TOVANEK_PROGRAM_CALLBACKS_H
 
 #include "ui.h"
 

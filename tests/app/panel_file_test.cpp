@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "callback_table.h"
+#include "program_callbacks.h"
 #include "control_catalogue.h"
 
 namespace {
