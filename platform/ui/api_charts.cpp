@@ -1,0 +1,48 @@
+// UiSetAxisRange and UiAppendChartPoints on strip charts.
+#include "run_time.h"
+#include "strip_chart.h"
+#include "ui.h"
+
+using namespace tovanek::ui;
+
+namespace {
+
+struct ChartLookup {
+    StripChart *chart = nullptr;
+    int status = UI_SUCCESS;
+};
+
+ChartLookup FindChart(int panel, int control) {
+    const ControlLookup found = FindControl(panel, control);
+    if (found.status != UI_SUCCESS) return {nullptr, found.status};
+    auto *chart = qobject_cast<StripChart *>(found.widget);
+    return {chart, chart ? UI_SUCCESS : UI_ERR_BAD_CONTROL};
+}
+
+bool IsValidAppend(const void *values, int count, int startIndex, int skipCount, int dataType) {
+    return dataType == UI_VAL_DOUBLE && count >= 0 && startIndex >= 0 && skipCount >= 0 && (values || count == 0);
+}
+
+}  // namespace
+
+extern "C" int UiSetAxisRange(int panel, int control, int axis, int mode, double minimum, double maximum) {
+    return Guarded([&] {
+        const ChartLookup found = FindChart(panel, control);
+        if (found.status != UI_SUCCESS) return found.status;
+        if (axis != UI_YAXIS || mode != UI_MANUAL) return UI_ERR_BAD_ATTRIBUTE;
+        if (!StripChart::IsValidRange(minimum, maximum)) return UI_ERR_BAD_VALUE;
+        found.chart->SetYRange(minimum, maximum);
+        return UI_SUCCESS;
+    });
+}
+
+extern "C" int UiAppendChartPoints(int panel, int control, const void *values, int count, int startIndex,
+                                   int skipCount, int dataType) {
+    return Guarded([&] {
+        const ChartLookup found = FindChart(panel, control);
+        if (found.status != UI_SUCCESS) return found.status;
+        if (!IsValidAppend(values, count, startIndex, skipCount, dataType)) return UI_ERR_BAD_VALUE;
+        found.chart->Append(static_cast<const double *>(values), count, startIndex, skipCount);
+        return UI_SUCCESS;
+    });
+}

@@ -1,0 +1,111 @@
+// Scrolling and incremental drawing of the plot image; no antialiasing, 1-pixel cosmetic pens.
+#include "plot_image.h"
+
+#include <QPainter>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tovanek::ui {
+namespace {
+
+const QColor kBackground(16, 20, 24);
+
+// Joins points column by column: points sharing a column become one vertical span from lowest to
+// highest, and consecutive columns are joined from the last point of one to the first of the next.
+class TraceStroke {
+public:
+    explicit TraceStroke(QPainter &painter) : painter_(painter) {}
+    ~TraceStroke() { Break(); }
+
+    void Add(int x, int row) {
+        if (open_ && x == x_) {
+            lowest_ = std::min(lowest_, row);
+            highest_ = std::max(highest_, row);
+        } else {
+            if (open_) FinishColumn(x, row);
+            x_ = x;
+            lowest_ = highest_ = row;
+            open_ = true;
+        }
+        last_ = row;
+    }
+
+    // A gap (a NaN point): the next point starts a new line.
+    void Break() {
+        if (open_) painter_.drawLine(x_, lowest_, x_, highest_);
+        open_ = false;
+    }
+
+private:
+    void FinishColumn(int nextX, int nextRow) {
+        painter_.drawLine(x_, lowest_, x_, highest_);
+        painter_.drawLine(x_, last_, nextX, nextRow);
+    }
+
+    QPainter &painter_;
+    bool open_ = false;
+    int x_ = 0;
+    int lowest_ = 0;
+    int highest_ = 0;
+    int last_ = 0;
+};
+
+QPen TracePen(QColor colour) {
+    QPen pen(colour, 1);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+}  // namespace
+
+int64_t PlotScale::AbsoluteColumn(uint64_t pointIndex) const {
+    return static_cast<int64_t>(pointIndex * static_cast<uint64_t>(width) / static_cast<uint64_t>(pointsPerScreen));
+}
+
+int PlotScale::Row(double value) const {
+    const double span = yMaximum > yMinimum ? yMaximum - yMinimum : 1.0;
+    const double row = (yMaximum - value) / span * (height - 1);
+    return static_cast<int>(std::lround(std::clamp(row, -2.0, height + 1.0)));
+}
+
+void PlotImage::Resize(QSize size) {
+    image_ = QImage(size, QImage::Format_RGB32);
+    Clear();
+}
+
+void PlotImage::Clear() { image_.fill(kBackground); }
+
+void PlotImage::ScrollLeft(int columns) {
+    const int width = image_.width();
+    columns = std::clamp(columns, 0, width);
+    const size_t kept = static_cast<size_t>(width - columns) * sizeof(QRgb);
+    for (int row = 0; row < image_.height(); ++row) {
+        auto *line = reinterpret_cast<QRgb *>(image_.scanLine(row));
+        std::memmove(line, line + columns, kept);
+        std::fill(line + (width - columns), line + width, kBackground.rgb());
+    }
+}
+
+void PlotImage::DrawTrace(const TraceHistory &history, size_t firstPosition, const PlotScale &scale,
+                          QColor colour) {
+    if (history.size() == 0 || image_.isNull()) return;
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(TracePen(colour));
+    const uint64_t oldestIndex = history.totalAppended() - history.size();
+    const int64_t rightColumn = scale.AbsoluteColumn(history.totalAppended() - 1) - (scale.width - 1);
+    TraceStroke stroke(painter);
+    for (size_t position = firstPosition; position < history.size(); ++position) {
+        const double value = history.At(position);
+        if (std::isnan(value)) {
+            stroke.Break();
+            continue;
+        }
+        const auto x = static_cast<int>(scale.AbsoluteColumn(oldestIndex + position) - rightColumn);
+        stroke.Add(x, scale.Row(value));
+    }
+}
+
+}  // namespace tovanek::ui

@@ -1,0 +1,43 @@
+// The plot area of a strip chart as an image that can be scrolled left and drawn on a few columns at a time.
+#ifndef TOVANEK_UI_PLOT_IMAGE_H
+#define TOVANEK_UI_PLOT_IMAGE_H
+
+#include <QColor>
+#include <QImage>
+#include <cstdint>
+
+#include "trace_history.h"
+
+namespace tovanek::ui {
+
+// Where points land: point n of a trace belongs to absolute column n * width / pointsPerScreen, and a
+// trace's newest point sits in the rightmost column.
+struct PlotScale {
+    int width = 1;
+    int height = 1;
+    int pointsPerScreen = 1;
+    double yMinimum = -10;
+    double yMaximum = 10;
+
+    int64_t AbsoluteColumn(uint64_t pointIndex) const;
+    int Row(double value) const;
+};
+
+class PlotImage {
+public:
+    void Resize(QSize size);
+    const QImage &image() const { return image_; }
+    void Clear();
+    // Moves the picture left by `columns` and clears what comes in at the right.
+    void ScrollLeft(int columns);
+    // Draws the points of `history` from `firstPosition` on, joined to each other; with several points
+    // in one column only that column's span from lowest to highest is drawn.
+    void DrawTrace(const TraceHistory &history, size_t firstPosition, const PlotScale &scale, QColor colour);
+
+private:
+    QImage image_;
+};
+
+}  // namespace tovanek::ui
+
+#endif

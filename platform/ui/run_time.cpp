@@ -1,0 +1,28 @@
+// Lifetime of the run time's record: created by UiInit and kept until the process ends.
+//
+// The record is deliberately never destroyed. Qt creates many of its globals lazily, after our own
+// statics, so they are torn down first at exit, and an application object destroyed after them
+// crashes. The program discards its panels itself before it returns; the rest goes with the process.
+#include "run_time.h"
+
+namespace tovanek::ui {
+namespace {
+
+RunTime *&Slot() {
+    static RunTime *runTime = nullptr;
+    return runTime;
+}
+
+}  // namespace
+
+RunTime *CurrentRunTime() {
+    RunTime *runTime = Slot();
+    return runTime && runTime->application ? runTime : nullptr;
+}
+
+RunTime &StartRunTime() {
+    if (!Slot()) Slot() = std::make_unique<RunTime>().release();
+    return *Slot();
+}
+
+}  // namespace tovanek::ui

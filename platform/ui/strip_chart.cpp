@@ -1,0 +1,178 @@
+// Strip chart behaviour.
+//
+// Appends only store values and mark the chart dirty; a single-shot timer at the screen's refresh
+// interval asks for at most one paint per frame. The paint scrolls the plot image by the columns that
+// the new points take and draws only those points; the whole image is redrawn only after a resize, a
+// new range, trace count or time scale, or when the traces did not all advance together.
+#include "strip_chart.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+#include "chart_axes.h"
+#include "trace_palette.h"
+
+namespace tovanek::ui {
+namespace {
+
+constexpr double kDefaultRefreshHz = 60.0;
+
+}  // namespace
+
+StripChart::StripChart(QWidget *parent) : QWidget(parent) {
+    frameTimer_.setSingleShot(true);
+    connect(&frameTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    setMinimumSize(120, 80);
+    traces_.assign(1, TraceHistory(pointsPerScreen_));
+    pendingPoints_.assign(1, 0);
+}
+
+bool StripChart::IsValidGain(double secondsPerPoint) { return std::isfinite(secondsPerPoint) && secondsPerPoint > 0; }
+
+bool StripChart::IsValidRange(double minimum, double maximum) {
+    return std::isfinite(minimum) && std::isfinite(maximum) && minimum < maximum;
+}
+
+void StripChart::setPointsPerScreen(int points) {
+    if (points < 1 || points > kMaximumPointsPerScreen) return;
+    pointsPerScreen_ = points;
+    ResetHistory();
+}
+
+void StripChart::setTraceCount(int traces) {
+    if (!IsValidTraceCount(traces)) return;
+    traces_.assign(traces, TraceHistory(pointsPerScreen_));
+    ResetHistory();
+}
+
+void StripChart::ResetHistory() {
+    traces_.assign(traces_.size(), TraceHistory(pointsPerScreen_));
+    pendingPoints_.assign(traces_.size(), 0);
+    RequestFullRedraw();
+}
+
+void StripChart::setYMinimum(double minimum) {
+    if (!std::isfinite(minimum)) return;
+    yMinimum_ = minimum;
+    RequestFullRedraw();
+}
+
+void StripChart::setYMaximum(double maximum) {
+    if (!std::isfinite(maximum)) return;
+    yMaximum_ = maximum;
+    RequestFullRedraw();
+}
+
+void StripChart::SetYRange(double minimum, double maximum) {
+    if (!IsValidRange(minimum, maximum)) return;
+    yMinimum_ = minimum;
+    yMaximum_ = maximum;
+    RequestFullRedraw();
+}
+
+void StripChart::setXGain(double secondsPerPoint) {
+    if (!IsValidGain(secondsPerPoint)) return;
+    xGain_ = secondsPerPoint;
+    RequestFullRedraw();
+}
+
+void StripChart::setXPrecision(int digits) {
+    if (!IsValidPrecision(digits)) return;
+    xPrecision_ = digits;
+    RequestFullRedraw();
+}
+
+void StripChart::Append(const double *values, int count, int startIndex, int skipCount) {
+    const size_t stride = static_cast<size_t>(skipCount) + 1;
+    for (int taken = 0; taken < count; ++taken) {
+        const size_t trace = static_cast<size_t>(taken) % traces_.size();
+        traces_[trace].Append(values[static_cast<size_t>(startIndex) + taken * stride]);
+        ++pendingPoints_[trace];
+    }
+    if (alwaysRedrawFully_) RedrawFully();
+    ScheduleFrame();
+}
+
+size_t StripChart::PointsHeld(int trace) const {
+    return trace >= 0 && trace < traceCount() ? traces_[trace].size() : 0;
+}
+
+std::vector<double> StripChart::History(int trace) const {
+    return trace >= 0 && trace < traceCount() ? traces_[trace].Copy() : std::vector<double>{};
+}
+
+void StripChart::RequestFullRedraw() {
+    fullRedrawNeeded_ = true;
+    ScheduleFrame();
+}
+
+void StripChart::ScheduleFrame() {
+    if (frameTimer_.isActive()) return;
+    const QScreen *display = screen();
+    const double refreshHz = display && display->refreshRate() > 1 ? display->refreshRate() : kDefaultRefreshHz;
+    frameTimer_.start(static_cast<int>(std::lround(1000.0 / refreshHz)));
+}
+
+void StripChart::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    fullRedrawNeeded_ = true;
+}
+
+void StripChart::paintEvent(QPaintEvent *) {
+    ++framesPainted_;
+    const QRect plotArea = PlotAreaWithin(rect());
+    if (plotArea.isValid() && plot_.image().size() != plotArea.size()) {
+        plot_.Resize(plotArea.size());
+        fullRedrawNeeded_ = true;
+    }
+    BringPlotUpToDate();
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    if (!plotArea.isValid()) return;
+    painter.drawImage(plotArea.topLeft(), plot_.image());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const int64_t newestIndex = static_cast<int64_t>(traces_[0].totalAppended()) - 1;
+    PaintAxes(painter, plotArea, {yMinimum_, yMaximum_, newestIndex, pointsPerScreen_, xGain_, xPrecision_});
+}
+
+void StripChart::BringPlotUpToDate() {
+    if (plot_.image().isNull()) return;
+    if (fullRedrawNeeded_ || alwaysRedrawFully_ || !DrawNewPointsOnly()) RedrawFully();
+    pendingPoints_.assign(traces_.size(), 0);
+}
+
+// False when the new points cannot simply be added at the right: the traces advanced by different
+// amounts, or by so much that nothing of the old picture stays visible.
+bool StripChart::DrawNewPointsOnly() {
+    const size_t added = pendingPoints_[0];
+    if (added == 0) return std::all_of(pendingPoints_.begin(), pendingPoints_.end(), [](size_t n) { return n == 0; });
+    if (std::any_of(pendingPoints_.begin(), pendingPoints_.end(), [added](size_t n) { return n != added; })) return false;
+    if (added >= traces_[0].size()) return false;
+    const PlotScale scale = Scale();
+    const uint64_t total = traces_[0].totalAppended();
+    const int64_t columns = scale.AbsoluteColumn(total - 1) - scale.AbsoluteColumn(total - 1 - added);
+    if (columns >= scale.width) return false;
+    plot_.ScrollLeft(static_cast<int>(columns));
+    for (int trace = 0; trace < traceCount(); ++trace)
+        plot_.DrawTrace(traces_[trace], traces_[trace].size() - added - 1, scale, TraceColour(trace));
+    return true;
+}
+
+void StripChart::RedrawFully() {
+    if (plot_.image().isNull()) return;
+    ++fullRedraws_;
+    plot_.Clear();
+    const PlotScale scale = Scale();
+    for (int trace = 0; trace < traceCount(); ++trace) plot_.DrawTrace(traces_[trace], 0, scale, TraceColour(trace));
+    fullRedrawNeeded_ = false;
+}
+
+PlotScale StripChart::Scale() const {
+    const QSize size = plot_.image().size();
+    return {size.width(), size.height(), pointsPerScreen_, yMinimum_, yMaximum_};
+}
+
+}  // namespace tovanek::ui

@@ -1,0 +1,53 @@
+// The panel's timer control: an invisible widget whose `enabled` state and `interval` drive a timerfd.
+#ifndef TOVANEK_UI_TIMER_CONTROL_H
+#define TOVANEK_UI_TIMER_CONTROL_H
+
+#include <QSocketNotifier>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+#include "periodic_timer_fd.h"
+
+namespace tovanek::ui {
+
+class TimerControl : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(double interval READ interval WRITE setInterval)
+    Q_PROPERTY(qulonglong deliveredTicks READ deliveredTicks)
+    Q_PROPERTY(qulonglong missedTicks READ missedTicks)
+
+public:
+    explicit TimerControl(QWidget *parent = nullptr);
+
+    double interval() const { return interval_; }
+    // Ignored unless the interval is positive and finite (see IsValidInterval).
+    void setInterval(double seconds);
+    static bool IsValidInterval(double seconds);
+    quint64 deliveredTicks() const { return deliveredTicks_; }
+    quint64 missedTicks() const { return missedTicks_; }
+
+signals:
+    void ticked();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void Reschedule();
+    void OnExpiry();
+    uint64_t CatchUpLimit() const;
+
+    PeriodicTimerFd timerFd_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    double interval_ = 1.0;
+    // Bumped on every re-arm or disarm, so a running burst of ticks can tell that it must stop.
+    uint64_t schedule_ = 0;
+    bool armed_ = false;
+    quint64 deliveredTicks_ = 0;
+    quint64 missedTicks_ = 0;
+};
+
+}  // namespace tovanek::ui
+
+#endif

@@ -1,0 +1,32 @@
+// The bounded history of one chart trace: a ring of the newest points and the count of all ever appended.
+#ifndef TOVANEK_UI_TRACE_HISTORY_H
+#define TOVANEK_UI_TRACE_HISTORY_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tovanek::ui {
+
+class TraceHistory {
+public:
+    explicit TraceHistory(size_t capacity);
+
+    void Append(double value);
+    size_t size() const { return size_; }
+    // Position 0 is the oldest point held.
+    double At(size_t position) const;
+    std::vector<double> Copy() const;
+    // Points appended since the trace was created, held or not; the index of the next point.
+    uint64_t totalAppended() const { return totalAppended_; }
+
+private:
+    std::vector<double> ring_;
+    size_t oldest_ = 0;
+    size_t size_ = 0;
+    uint64_t totalAppended_ = 0;
+};
+
+}  // namespace tovanek::ui
+
+#endif

@@ -1,0 +1,25 @@
+// Maps the custom class names of a form to the run time's widget classes; Qt's parent owns each one.
+#include "widget_loader.h"
+
+#include "strip_chart.h"
+#include "timer_control.h"
+
+namespace tovanek::ui {
+namespace {
+
+template <typename Widget>
+QWidget *Make(QWidget *parent, const QString &name) {
+    auto *widget = new Widget(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+}  // namespace
+
+QWidget *WidgetLoader::createWidget(const QString &className, QWidget *parent, const QString &name) {
+    if (className == QLatin1String("TimerControl")) return Make<TimerControl>(parent, name);
+    if (className == QLatin1String("StripChart")) return Make<StripChart>(parent, name);
+    return QUiLoader::createWidget(className, parent, name);
+}
+
+}  // namespace tovanek::ui

@@ -1,0 +1,96 @@
+// Loading panel files: handles, controls found by id, and every refused file with its one-line reason.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "callback_recorder.h"
+#include "panel_registry.h"
+#include "ui.h"
+
+using namespace tovanek::test;
+
+namespace {
+
+class PanelLoading : public UiTest {};
+
+TEST_F(PanelLoading, HandlesArePositiveAndNeverReused) {
+    const int first = LoadGood();
+    const int second = LoadGood();
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, first);
+    EXPECT_EQ(UiDiscardPanel(first), UI_SUCCESS);
+    EXPECT_GT(LoadGood(), second);
+    EXPECT_EQ(UiShowPanel(first), UI_ERR_BAD_PANEL);
+    EXPECT_EQ(UiDiscardPanel(first), UI_ERR_BAD_PANEL);
+}
+
+TEST_F(PanelLoading, ControlsAreFoundByTheirIds) {
+    const int panel = LoadGood();
+    ASSERT_GT(panel, 0);
+    EXPECT_NE(tovanek::ui::FindControlAs<QLineEdit>(panel, 6), nullptr);
+    EXPECT_EQ(tovanek::ui::FindControl(panel, 99).status, UI_ERR_BAD_CONTROL);
+    EXPECT_EQ(tovanek::ui::FindControl(panel + 1000, 6).status, UI_ERR_BAD_PANEL);
+}
+
+TEST_F(PanelLoading, RelativeNameIsFoundBesideTheProgram) {
+    const QString name = QStringLiteral("relative-%1.ui").arg(QCoreApplication::applicationPid());
+    const QString copy = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    ASSERT_TRUE(QFile::copy(FixturePath("good.ui"), copy));
+    const int panel = UiLoadPanel(0, name.toUtf8().constData(), 1);
+    QFile::remove(copy);
+    EXPECT_GT(panel, 0);
+    UiDiscardPanel(panel);
+}
+
+struct RefusedFile {
+    const char *file;
+    int panelNumber;
+    const char *reason;
+};
+
+class RefusedPanelFiles : public UiTest, public ::testing::WithParamInterface<RefusedFile> {};
+
+TEST_P(RefusedPanelFiles, GiveNegativeHandleOneLineAndNoWindow) {
+    const RefusedFile &refused = GetParam();
+    const auto windowsBefore = QApplication::topLevelWidgets().size();
+    ::testing::internal::CaptureStderr();
+    const int handle = Load(refused.file, refused.panelNumber);
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LT(handle, 0);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << written;
+    EXPECT_NE(written.find(refused.file), std::string::npos) << written;
+    EXPECT_NE(written.find(refused.reason), std::string::npos) << written;
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachReason, RefusedPanelFiles,
+    ::testing::Values(RefusedFile{"missing.ui", 1, "cannot open"}, RefusedFile{"not_a_form.ui", 1, "not a panel form"},
+                      RefusedFile{"other_xml.ui", 1, "not a panel form"},
+                      RefusedFile{"good.ui", 2, "is panel 1, not panel 2"},
+                      RefusedFile{"no_panel_number.ui", 1, "no integer property 'panel'"},
+                      RefusedFile{"unregistered_callback.ui", 1, "'NoSuchCallback'"},
+                      RefusedFile{"wrong_kind_callback.ui", 1, "not registered as a panel callback"},
+                      RefusedFile{"duplicate_id.ui", 1, "id 5 is used twice"},
+                      RefusedFile{"non_positive_id.ui", 1, "not a positive integer"}),
+    [](const ::testing::TestParamInfo<RefusedFile> &info) {
+        std::string name = std::string(info.param.file) + std::to_string(info.param.panelNumber);
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+TEST_F(PanelLoading, BadArgumentsAreRefused) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_LT(UiLoadPanel(0, nullptr, 1), 0);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(UiLoadPanel(12345, FixturePath("good.ui").toUtf8().constData(), 1), UI_ERR_BAD_PANEL);
+    EXPECT_EQ(UiShowPanel(-1), UI_ERR_BAD_PANEL);
+    EXPECT_EQ(UiDiscardPanel(0), UI_ERR_BAD_PANEL);
+}
+
+}  // namespace
