@@ -21,7 +21,7 @@
 namespace tovanek::daq::iio {
 
 struct ContextDeleter {
-    void operator()(iio_context *context) const { iio_context_destroy(context); }
+    void operator()(iio_context *context) const;
 };
 using ContextPtr = std::unique_ptr<iio_context, ContextDeleter>;
 
@@ -44,15 +44,16 @@ public:
     const std::string &description() const { return description_; }
 
     // Makes the link ready for one attribute read finishing by `deadline`: reconnects a broken
-    // remote link and sets the network time-out to the time left. Returns a driver status.
+    // remote link and keeps the network time-out within the time left. Returns a driver status.
     int32_t prepareRead(Deadline deadline, std::string &error);
-    // Called after a read failed with `status`; drops a remote context that cannot be trusted.
-    void readFailed(int32_t status);
+    // The driver status meant by libiio's `result` for a read begun at `started`; drops a remote
+    // context that cannot be trusted any more.
+    int32_t readFailed(int result, std::chrono::steady_clock::time_point started);
 
 private:
     int32_t awaitReconnection(Deadline deadline, std::string &error);
     bool startReconnection(std::string &error);
-    int32_t setNetworkTimeout(std::chrono::milliseconds left, std::string &error);
+    int32_t keepTimeoutWithin(std::chrono::milliseconds left, std::string &error);
 
     struct Attempt {
         ContextPtr context;
@@ -63,6 +64,7 @@ private:
     std::string description_;
     ContextPtr context_;
     uint64_t generation_ = 1;
+    std::chrono::milliseconds networkTimeout_{0};  // as last set on the context; 0 = not yet
     // Its destructor waits for an attempt still under way, which runs code of this plugin.
     std::future<Attempt> reconnection_;
 };

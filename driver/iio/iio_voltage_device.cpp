@@ -2,6 +2,7 @@
 #include "iio_voltage_device.h"
 
 #include "iio_status.h"
+#include "sigpipe_guard.h"
 #include "tovanek_daq.h"
 
 namespace tovanek::daq::iio {
@@ -17,6 +18,7 @@ VoltageRange IioVoltageDevice::inputRange(uint32_t channel) const {
 
 int32_t IioVoltageDevice::readScan(const std::vector<uint32_t> &channels, double *volts, Deadline deadline,
                                    std::string &error) {
+    const SigpipeGuard guard;
     for (size_t position = 0; position < channels.size(); ++position) {
         const int32_t status = readChannel(channels[position], volts[position], deadline, error);
         if (status < 0) {
@@ -39,16 +41,18 @@ int32_t IioVoltageDevice::readChannel(uint32_t channel, double &volts, Deadline 
         return status;
     }
     double raw = 0.0;
+    const auto started = std::chrono::steady_clock::now();
     const int result = iio_channel_attr_read_double(channels_[channel].handle, "raw", &raw);
     if (result < 0) {
-        return failRead(channel, result, error);
+        return failRead(channel, result, started, error);
     }
     volts = toVolts(raw, channels_[channel]);
     return DAQ_SUCCESS;
 }
 
-int32_t IioVoltageDevice::failRead(uint32_t channel, int result, std::string &error) {
-    const int32_t status = statusFromIioError(result);
+int32_t IioVoltageDevice::failRead(uint32_t channel, int result, std::chrono::steady_clock::time_point started,
+                                   std::string &error) {
+    const int32_t status = link_->readFailed(result, started);
     const std::string channelName = name_ + "/ai" + std::to_string(channel);
     const std::string reason = " (" + describeIioError(result) + ")";
     if (status == DAQ_ERROR_TIMEOUT) {
@@ -59,7 +63,6 @@ int32_t IioVoltageDevice::failRead(uint32_t channel, int result, std::string &er
     } else {
         error = "reading " + channelName + " from " + link_->description() + " failed" + reason;
     }
-    link_->readFailed(status);
     return status;
 }
 

@@ -27,7 +27,8 @@ public:
 
 private:
     int32_t readChannel(uint32_t channel, double &volts, Deadline deadline, std::string &error);
-    int32_t failRead(uint32_t channel, int result, std::string &error);
+    int32_t failRead(uint32_t channel, int result, std::chrono::steady_clock::time_point started,
+                     std::string &error);
     int32_t refreshHandles(std::string &error);
 
     std::string name_;

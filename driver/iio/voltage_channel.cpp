@@ -37,8 +37,9 @@ std::optional<double> readOptional(const iio_channel *channel, const char *attri
     double value = 0.0;
     const int result = iio_channel_attr_read_double(channel, attribute, &value);
     if (result < 0) {
-        std::fprintf(stderr, "tovanek-daq: IIO channel %s left out: its %s cannot be read (%s)\n",
-                     iio_channel_get_id(channel), attribute, describeIioError(result).c_str());
+        std::fprintf(stderr, "tovanek-daq: IIO channel %s %s left out: its %s cannot be read (%s)\n",
+                     iio_device_get_id(iio_channel_get_device(channel)), iio_channel_get_id(channel), attribute,
+                     describeIioError(result).c_str());
         return std::nullopt;
     }
     return value;
