@@ -64,6 +64,11 @@ int64_t PlotScale::AbsoluteColumn(uint64_t pointIndex) const {
     return static_cast<int64_t>(pointIndex * static_cast<uint64_t>(width) / static_cast<uint64_t>(pointsPerScreen));
 }
 
+int64_t PlotScale::OldestColumn(const TraceHistory &history) const {
+    const uint64_t newest = history.totalAppended() - 1;
+    return width - 1 - (AbsoluteColumn(newest) - AbsoluteColumn(newest + 1 - history.size()));
+}
+
 int PlotScale::Row(double value) const {
     const double span = yMaximum > yMinimum ? yMaximum - yMinimum : 1.0;
     const double row = (yMaximum - value) / span * (height - 1);
@@ -85,6 +90,14 @@ void PlotImage::ScrollLeft(int columns) {
         auto *line = reinterpret_cast<QRgb *>(image_.scanLine(row));
         std::memmove(line, line + columns, kept);
         std::fill(line + (width - columns), line + width, kBackground.rgb());
+    }
+}
+
+void PlotImage::ClearLeftOf(int column) {
+    column = std::clamp(column, 0, image_.width());
+    for (int row = 0; row < image_.height(); ++row) {
+        auto *line = reinterpret_cast<QRgb *>(image_.scanLine(row));
+        std::fill(line, line + column, kBackground.rgb());
     }
 }
 

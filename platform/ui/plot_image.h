@@ -20,6 +20,8 @@ struct PlotScale {
     double yMaximum = 10;
 
     int64_t AbsoluteColumn(uint64_t pointIndex) const;
+    // The image column of the oldest point `history` holds.
+    int64_t OldestColumn(const TraceHistory &history) const;
     int Row(double value) const;
 };
 
@@ -30,6 +32,8 @@ public:
     void Clear();
     // Moves the picture left by `columns` and clears what comes in at the right.
     void ScrollLeft(int columns);
+    // Clears the columns left of `column`, where only points no longer held were drawn.
+    void ClearLeftOf(int column);
     // Draws the points of `history` from `firstPosition` on, joined to each other; with several points
     // in one column only that column's span from lowest to highest is drawn.
     void DrawTrace(const TraceHistory &history, size_t firstPosition, const PlotScale &scale, QColor colour);

@@ -150,14 +150,16 @@ bool StripChart::DrawNewPointsOnly() {
     const size_t added = pendingPoints_[0];
     if (added == 0) return std::all_of(pendingPoints_.begin(), pendingPoints_.end(), [](size_t n) { return n == 0; });
     if (std::any_of(pendingPoints_.begin(), pendingPoints_.end(), [added](size_t n) { return n != added; })) return false;
-    if (added >= traces_[0].size()) return false;
+    if (added > traces_[0].size()) return false;
     const PlotScale scale = Scale();
     const uint64_t total = traces_[0].totalAppended();
     const int64_t columns = scale.AbsoluteColumn(total - 1) - scale.AbsoluteColumn(total - 1 - added);
     if (columns >= scale.width) return false;
     plot_.ScrollLeft(static_cast<int>(columns));
-    for (int trace = 0; trace < traceCount(); ++trace)
-        plot_.DrawTrace(traces_[trace], traces_[trace].size() - added - 1, scale, TraceColour(trace));
+    // Starting one point early joins the new points to the picture already there.
+    const size_t first = traces_[0].size() > added ? traces_[0].size() - added - 1 : 0;
+    for (int trace = 0; trace < traceCount(); ++trace) plot_.DrawTrace(traces_[trace], first, scale, TraceColour(trace));
+    plot_.ClearLeftOf(static_cast<int>(std::max<int64_t>(0, scale.OldestColumn(traces_[0]))));
     return true;
 }
 
