@@ -1,0 +1,118 @@
+// Whole-program benchmark: the real program with its window shown, 2 x 32 simulated channels, group A
+// at each interval, against an empty callback on the same timer control and a plain precise QTimer,
+// and against the same program redrawing both charts in full on every tick.
+//
+// Usage (under a display, e.g. xvfb-run): tovanek_program_bench [seconds per run (20)] [interval ms ...]
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "control_catalogue.h"
+#include "program_run.h"
+#include "run_figures.h"
+#include "sim_devices.h"
+#include "strip_chart.h"
+#include "timer_control.h"
+
+namespace {
+
+constexpr int kChannelsPerGroup = 32;
+
+struct BenchSettings {
+    double seconds = 20;
+    std::vector<int> intervalsMs{1, 10};
+};
+
+bool ParseSettings(int argc, char *argv[], BenchSettings &settings) {
+    for (int index = 1; index < argc; ++index) {
+        char *end = nullptr;
+        const double value = std::strtod(argv[index], &end);
+        if (end == argv[index] || *end != '\0' || !(value > 0) || value > 3600) return false;
+        if (index == 1) settings.seconds = value;
+        if (index == 2) settings.intervalsMs.clear();
+        if (index >= 2 && value != static_cast<int>(value)) return false;
+        if (index >= 2) settings.intervalsMs.push_back(static_cast<int>(value));
+    }
+    return true;
+}
+
+bench::RunFigures EmptyTimerControl(int intervalMs, double seconds) {
+    tovanek::ui::TimerControl timer;
+    QObject::connect(&timer, &tovanek::ui::TimerControl::ticked, [] {});
+    timer.setInterval(intervalMs / 1000.0);
+    timer.setEnabled(true);
+    return bench::MeasureRun("empty callback, timer control", seconds, intervalMs / 1000.0,
+                             {[&] { return uint64_t{timer.deliveredTicks()}; },
+                              [&] { return uint64_t{timer.missedTicks()}; }});
+}
+
+bench::RunFigures PlainPreciseQTimer(int intervalMs, double seconds) {
+    QTimer timer;
+    uint64_t ticks = 0;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(intervalMs);
+    return bench::MeasureRun("empty callback, precise QTimer", seconds, intervalMs / 1000.0, {[&] { return ticks; }});
+}
+
+uint64_t FramesOfBothCharts() {
+    return bench::Chart(PANEL_CHART_A).framesPainted() + bench::Chart(PANEL_CHART_B).framesPainted();
+}
+
+// Both charts count frames; the rate printed is per chart, as a display would see it.
+bench::RunFigures Program(const char *name, int intervalMs, double seconds, bool redrawFully) {
+    bench::Chart(PANEL_CHART_A).setAlwaysRedrawFully(redrawFully);
+    bench::Chart(PANEL_CHART_B).setAlwaysRedrawFully(redrawFully);
+    bench::Press(PANEL_START);
+    bench::Pause(bench::Chart(PANEL_CHART_A).pointsPerScreen() * intervalMs + 1000);
+    auto &timer = bench::Timer();
+    bench::RunFigures figures = bench::MeasureRun(
+        name, seconds, intervalMs / 1000.0,
+        {[&] { return uint64_t{timer.deliveredTicks()}; }, [&] { return uint64_t{timer.missedTicks()}; },
+         [] { return FramesOfBothCharts() / 2; }});
+    bench::Press(PANEL_STOP);
+    return figures;
+}
+
+void BenchOneInterval(int intervalMs, double seconds) {
+    std::printf("\ngroup A at %d ms, 2 x %d simulated channels, %.0f s per run\n", intervalMs, kChannelsPerGroup,
+                seconds);
+    bench::PrintHeader();
+    bench::SetNumber(PANEL_INTERVAL_A, intervalMs);
+    const bench::RunFigures empty = EmptyTimerControl(intervalMs, seconds);
+    bench::PrintRow(empty);
+    bench::PrintRow(PlainPreciseQTimer(intervalMs, seconds));
+    const bench::RunFigures incremental = Program("program, new points only", intervalMs, seconds, false);
+    bench::PrintRow(incremental);
+    const bench::RunFigures full = Program("program, full redraw every tick", intervalMs, seconds, true);
+    bench::PrintRow(full);
+    std::printf("ticks of the program / empty callback on the timer control: %.3f\n",
+                incremental.ticksPerSecond / empty.ticksPerSecond);
+    std::printf("ticks with full redraw every tick / new points only: %.3f\n",
+                full.ticksPerSecond / incremental.ticksPerSecond);
+}
+
+void BenchAll(const BenchSettings &settings) {
+    bench::SetText(PANEL_CHANNEL_A, bench::AllChannelsOf("Sim1", kChannelsPerGroup));
+    bench::SetText(PANEL_CHANNEL_B, bench::AllChannelsOf("Sim2", kChannelsPerGroup));
+    for (int intervalMs : settings.intervalsMs) BenchOneInterval(intervalMs, settings.seconds);
+    bench::CloseWindow();
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+    BenchSettings settings;
+    if (!ParseSettings(argc, argv, settings)) {
+        std::fprintf(stderr, "usage: %s [seconds per run > 0] [interval in whole ms > 0 ...]\n", argv[0]);
+        return 2;
+    }
+    if (!bench::UseTwoSimDevices(kChannelsPerGroup)) {
+        std::fprintf(stderr, "%s: cannot write the driver configuration under /tmp\n", argv[0]);
+        return 2;
+    }
+    const int status = bench::RunProgram([&] { BenchAll(settings); });
+    if (status != 0) std::fprintf(stderr, "%s: the program ended with status %d\n", argv[0], status);
+    return status == 0 ? 0 : 1;
+}

@@ -1,0 +1,11 @@
+#!/bin/sh
+# Runs the long soak of the real program offscreen: bench/soak.sh [minutes] [seconds per Start-Stop cycle]
+# The build folder is $TOVANEK_BUILD_DIR, else ./build; the soak stops by itself after the given minutes.
+set -eu
+build_dir=${TOVANEK_BUILD_DIR:-build}
+soak="$build_dir/bin/tovanek_soak"
+if [ ! -x "$soak" ]; then
+    echo "soak.sh: $soak not found; build it with: cmake --build $build_dir --target tovanek_soak" >&2
+    exit 2
+fi
+QT_QPA_PLATFORM=offscreen exec "$soak" "$@"
