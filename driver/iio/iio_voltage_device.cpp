@@ -1,11 +1,17 @@
 // A driver device backed by one IIO device: its voltage inputs read on demand, in volts.
 #include "iio_voltage_device.h"
 
+#include <algorithm>
+
 #include "iio_status.h"
 #include "sigpipe_guard.h"
 #include "tovanek_daq.h"
 
 namespace tovanek::daq::iio {
+
+// What one attribute read may take when the deadline leaves it no time: ample on loopback and a
+// local network, and the most a scan may run past its deadline.
+constexpr std::chrono::milliseconds oneReadAllowance{50};
 
 IioVoltageDevice::IioVoltageDevice(std::string name, std::string iioId, std::shared_ptr<ContextLink> link,
                                    std::vector<VoltageChannel> channels)
@@ -19,8 +25,12 @@ VoltageRange IioVoltageDevice::inputRange(uint32_t channel) const {
 int32_t IioVoltageDevice::readScan(const std::vector<uint32_t> &channels, double *volts, Deadline deadline,
                                    std::string &error) {
     const SigpipeGuard guard;
+    // The first value is always asked for, even with no time left, so that a time-out of 0
+    // reads what the device has now; only the values after it wait on the deadline.
+    const Deadline firstDeadline = std::max(deadline, std::chrono::steady_clock::now() + oneReadAllowance);
     for (size_t position = 0; position < channels.size(); ++position) {
-        const int32_t status = readChannel(channels[position], volts[position], deadline, error);
+        const Deadline readDeadline = position == 0 ? firstDeadline : deadline;
+        const int32_t status = readChannel(channels[position], volts[position], readDeadline, error);
         if (status < 0) {
             return status;
         }

@@ -1,10 +1,14 @@
 #!/bin/bash
 # Runs a command in a private mount and network namespace where /sys/bus holds a fake IIO tree.
 #
-# Usage: run_in_fake_sysfs.sh [--iiod] [--run-outside-if-unavailable] [--] command [argument ...]
+# Usage: run_in_fake_sysfs.sh [--iiod] [--without-libiio] [--run-outside-if-unavailable] [--]
+#                             command [argument ...]
 #
 #   --iiod   also serve the fake tree with iiod on 127.0.0.1 (default port); the namespace has
 #            its own loopback, so nothing outside it can reach that daemon.
+#   --without-libiio
+#            make libiio unloadable inside the namespace (an empty file over it), as on a
+#            machine where it is not installed.
 #   --run-outside-if-unavailable
 #            where the namespace cannot be made, run the command as it is (with
 #            TOVANEK_FAKE_SYSFS_UNAVAILABLE saying why) instead of exiting with 77, so that
@@ -16,17 +20,19 @@
 set -u
 
 start_iiod=0
+hide_libiio=0
 run_outside=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --iiod) start_iiod=1; shift ;;
+        --without-libiio) hide_libiio=1; shift ;;
         --run-outside-if-unavailable) run_outside=1; shift ;;
         --) shift; break ;;
         *) break ;;
     esac
 done
 if [ $# -eq 0 ]; then
-    echo "usage: $0 [--iiod] [--run-outside-if-unavailable] [--] command [argument ...]" >&2
+    echo "usage: $0 [--iiod] [--without-libiio] [--run-outside-if-unavailable] [--] command [argument ...]" >&2
     exit 2
 fi
 
@@ -71,9 +77,19 @@ wait_for_iiod() {
     return 1
 }
 
+hide_libiio_files() {
+    local library
+    for library in $(ldconfig -p | awk '/libiio\.so/ { print $NF }' | xargs -r realpath | sort -u); do
+        mount --bind /dev/null "$library" || return 1
+    done
+}
+
 run_inside() {
     make_fake_tree || { echo "$0: cannot mount a tmpfs over /sys/bus" >&2; exit 77; }
     ip link set lo up 2>/dev/null
+    if [ "$hide_libiio" = 1 ]; then
+        hide_libiio_files || { echo "$0: cannot hide libiio" >&2; exit 1; }
+    fi
     export TOVANEK_FAKE_SYSFS=/sys/bus/iio/devices TOVANEK_IIOD="$iiod_program"
     local iiod_pid=""
     if [ "$start_iiod" = 1 ]; then
@@ -83,7 +99,8 @@ run_inside() {
     fi
     "$@"
     local status=$?
-    [ -n "$iiod_pid" ] && kill "$iiod_pid" 2>/dev/null && wait "$iiod_pid" 2>/dev/null
+    # iiod takes most of a minute to end on SIGTERM; nothing of it needs to outlive the test.
+    [ -n "$iiod_pid" ] && kill -KILL "$iiod_pid" 2>/dev/null && wait "$iiod_pid" 2>/dev/null
     exit "$status"
 }
 
@@ -97,7 +114,8 @@ for flags in "--mount --net --propagation private" "--user --map-root-user --mou
     # shellcheck disable=SC2086
     if reason=$(unshare $flags sh -c "$probe" 2>&1); then
         # shellcheck disable=SC2086
-        TOVANEK_FAKE_SYSFS_INSIDE=1 exec unshare $flags "$0" $([ "$start_iiod" = 1 ] && echo --iiod) -- "$@"
+        TOVANEK_FAKE_SYSFS_INSIDE=1 exec unshare $flags "$0" $([ "$start_iiod" = 1 ] && echo --iiod) \
+            $([ "$hide_libiio" = 1 ] && echo --without-libiio) -- "$@"
     fi
 done
 
