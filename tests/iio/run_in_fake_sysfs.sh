@@ -16,7 +16,7 @@
 #
 # Inside, TOVANEK_FAKE_SYSFS names the fake devices folder (writable, so tests can add, change
 # or remove devices) and TOVANEK_IIOD names the iiod program. Exits with the command's status,
-# or 77 (the "skipped" code of ctest) when the namespace cannot be made.
+# or 77 (the "skipped" code of ctest) when the namespace cannot be made, as for anyone but root.
 set -u
 
 start_iiod=0
@@ -108,18 +108,16 @@ if [ -n "${TOVANEK_FAKE_SYSFS_INSIDE:-}" ]; then
     run_inside "$@"
 fi
 
-# Root can make the namespaces directly; anyone else may still do it inside a user namespace.
-probe='mount -t tmpfs tovanek-probe /sys/bus'
-for flags in "--mount --net --propagation private" "--user --map-root-user --mount --net --propagation private"; do
+# Only root: inside a user namespace iiod does not serve the fake tree faithfully.
+flags="--mount --net --propagation private"
+# shellcheck disable=SC2086
+if reason=$(unshare $flags sh -c 'mount -t tmpfs tovanek-probe /sys/bus' 2>&1); then
     # shellcheck disable=SC2086
-    if reason=$(unshare $flags sh -c "$probe" 2>&1); then
-        # shellcheck disable=SC2086
-        TOVANEK_FAKE_SYSFS_INSIDE=1 exec unshare $flags "$0" $([ "$start_iiod" = 1 ] && echo --iiod) \
-            $([ "$hide_libiio" = 1 ] && echo --without-libiio) -- "$@"
-    fi
-done
+    TOVANEK_FAKE_SYSFS_INSIDE=1 exec unshare $flags "$0" $([ "$start_iiod" = 1 ] && echo --iiod) \
+        $([ "$hide_libiio" = 1 ] && echo --without-libiio) -- "$@"
+fi
 
-why="cannot make a private mount namespace with a tmpfs over /sys/bus (needs root or user namespaces): ${reason:-unshare failed}"
+why="cannot make a private mount namespace with a tmpfs over /sys/bus (needs root): ${reason:-unshare failed}"
 echo "$0: $why" >&2
 if [ "$run_outside" = 1 ]; then
     TOVANEK_FAKE_SYSFS_UNAVAILABLE="$why" exec "$@"
