@@ -52,6 +52,8 @@ struct RefusedFile {
     const char *reason;
 };
 
+void PrintTo(const RefusedFile &refused, std::ostream *out) { *out << refused.file << " as panel " << refused.panelNumber; }
+
 class RefusedPanelFiles : public UiTest, public ::testing::WithParamInterface<RefusedFile> {};
 
 TEST_P(RefusedPanelFiles, GiveNegativeHandleOneLineAndNoWindow) {
