@@ -8,4 +8,6 @@ if [ ! -x "$soak" ]; then
     echo "soak.sh: $soak not found; build it with: cmake --build $build_dir --target tovanek_soak" >&2
     exit 2
 fi
-QT_QPA_PLATFORM=offscreen exec "$soak" "$@"
+# The program loads the driver from beside itself; the soak's own link to it (for the open-task count)
+# must resolve to that same file, or it would count the tasks of another copy.
+LD_LIBRARY_PATH="$build_dir/bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" QT_QPA_PLATFORM=offscreen exec "$soak" "$@"

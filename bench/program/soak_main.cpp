@@ -2,7 +2,8 @@
 // again by its own buttons, reporting ticks, open driver tasks, resident memory and chart points held.
 //
 // Usage: tovanek_soak [minutes (default 10)] [seconds per Start-Stop cycle (default 5)]
-// Exit status 0 when every Stop left no driver task open and the program closed normally.
+// Exit status 0 when every Start left both tasks open, every Stop none, and the program closed normally.
+// The driver's task count is asked of the very library the program loaded, so both must be one file.
 #include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@ struct SoakSettings {
 struct SoakTally {
     uint64_t cycles = 0;
     uint64_t stopsLeavingTasksOpen = 0;
+    uint64_t startsWithoutBothTasks = 0;
     uint32_t tasksWhileRunning = 0;
     uint32_t tasksAfterStop = 0;
     qint64 acquiringMs = 0;
@@ -77,6 +79,7 @@ void RunOneCycle(const SoakSettings &settings, SoakTally &tally) {
     acquiring.start();
     bench::Pause(static_cast<int>(settings.cycleSeconds * 1000) - kIdleAfterStopMs);
     tally.tasksWhileRunning = bench::OpenDriverTasks();
+    if (tally.tasksWhileRunning != 2) ++tally.startsWithoutBothTasks;
     bench::Press(PANEL_STOP);
     tally.acquiringMs += acquiring.elapsed();
     tally.tasksAfterStop = bench::OpenDriverTasks();
@@ -92,9 +95,10 @@ void NoteResident(SoakTally &tally) {
 }
 
 void PrintSummary(const SoakTally &tally) {
-    std::printf("soak finished: %llu Start-Stop cycles, %llu Stops left driver tasks open; "
-                "RSS at launch %llu KiB, after the first full history %llu KiB, peak since %llu KiB, at end %llu KiB\n",
+    std::printf("soak finished: %llu Start-Stop cycles, %llu Starts without both tasks open, "
+                "%llu Stops left driver tasks open; RSS at launch %llu KiB, after the first full history %llu KiB, peak since %llu KiB, at end %llu KiB\n",
                 static_cast<unsigned long long>(tally.cycles),
+                static_cast<unsigned long long>(tally.startsWithoutBothTasks),
                 static_cast<unsigned long long>(tally.stopsLeavingTasksOpen),
                 static_cast<unsigned long long>(tally.residentAtLaunchKiB),
                 static_cast<unsigned long long>(tally.residentHistoryFullKiB),
@@ -140,7 +144,8 @@ int main(int argc, char *argv[]) {
     std::printf("soak: %.1f minutes, 1 ms interval, 2 x %d simulated channels, Start-Stop every %.1f s\n",
                 settings.minutes, kChannelsPerGroup, settings.cycleSeconds);
     const int status = bench::RunProgram([&] { Soak(settings, tally); });
-    const bool clean = status == 0 && tally.stopsLeavingTasksOpen == 0 && bench::OpenDriverTasks() == 0;
+    const bool clean = status == 0 && tally.stopsLeavingTasksOpen == 0 && tally.startsWithoutBothTasks == 0 &&
+                       bench::OpenDriverTasks() == 0;
     std::printf("program exit status %d, open driver tasks after exit %u\n", status, bench::OpenDriverTasks());
     return clean ? 0 : 1;
 }

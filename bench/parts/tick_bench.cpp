@@ -1,0 +1,54 @@
+// One tick of the program: two single-scan reads and two chart appends through its TimerCallback,
+// and the heap allocations that such a tick makes (there must be none).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include "acquisition_callbacks.h"
+#include "allocation_counter.h"
+#include "control_catalogue.h"
+#include "loaded_program.h"
+#include "ui.h"
+
+namespace {
+
+void Tick() { TimerCallback(bench::ProgramPanel(), PANEL_TIMER, UI_EVENT_TIMER_TICK, nullptr, 0, 0); }
+
+void BM_Tick(benchmark::State &state) {
+    const auto channels = static_cast<int>(state.range(0));
+    if (!bench::StartAcquiring(channels)) return state.SkipWithError("Start did not leave both groups acquiring");
+    for (auto _ : state) Tick();
+    state.SetItemsProcessed(state.iterations() * 2 * channels);
+    bench::StopAcquiring();
+}
+BENCHMARK(BM_Tick)->ArgName("channels_per_group")->Arg(1)->Arg(8)->Arg(32);
+
+// Between ticks the event loop runs for about a millisecond, so that the charts' frame timers expire
+// and paint as in the program; only what happens inside the tick is counted. The first tick after a
+// Start is left out: its read of group B starts that task in the driver, once per Start.
+void BM_TickAllocations(benchmark::State &state) {
+    if (!bench::StartAcquiring(static_cast<int>(state.range(0))))
+        return state.SkipWithError("Start did not leave both groups acquiring");
+    Tick();
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QThread::usleep(1000);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        const uint64_t before = bench::AllocationsCounted();
+        {
+            bench::CountedAllocations counting;
+            Tick();
+        }
+        allocations += bench::AllocationsCounted() - before;
+    }
+    state.counters["allocations"] = static_cast<double>(allocations);
+    state.counters["allocations_per_tick"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    if (allocations != 0) bench::PrintAllocationStacks();
+    bench::StopAcquiring();
+}
+BENCHMARK(BM_TickAllocations)->ArgName("channels_per_group")->Arg(1)->Arg(32)->Iterations(3000);
+
+}  // namespace
