@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz and runs each one for a bounded time on a
+# scratch copy of its seed corpus; any crash, hang, leak or sanitizer report fails the run.
+#
+# Usage: scripts/fuzz.sh [seconds per target]   (default 20; FUZZ_SECONDS works too)
+set -euo pipefail
+cd "$(dirname "$(readlink -f "$0")")/.."
+
+SECONDS_PER_TARGET=${1:-${FUZZ_SECONDS:-20}}
+TARGETS=(channel_list driver_config panel_file)
+BUILD=build-fuzz
+ARTIFACTS=$PWD/$BUILD/artifacts
+
+build_fuzzers() {
+  CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTOVANEK_BUILD_FUZZERS=ON -DTOVANEK_SANITIZE=ON -DTOVANEK_BUILD_TESTS=OFF -DTOVANEK_BUILD_BENCH=OFF \
+    -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+  cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]/%/_fuzzer}"
+}
+
+# run_target <name> <scratch folder>: prints one summary line; the full log stays in the scratch
+# folder and is shown only when the target fails.
+run_target() {
+  local name=$1 scratch=$2
+  local corpus=$scratch/corpus-$name log=$scratch/$name.log
+  cp -r "fuzz/corpus/$name" "$corpus"
+  if TMPDIR=$scratch "$BUILD/bin/${name}_fuzzer" "$corpus" -dict="fuzz/$name.dict" \
+      -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$ARTIFACTS/$name-" >"$log" 2>&1; then
+    echo "fuzz $name: $(grep -m1 '^stat::number_of_executed_units' "$log" | awk '{print $2}') executions," \
+         "corpus $(find "$corpus" -type f | wc -l) inputs, no findings"
+    return 0
+  fi
+  echo "fuzz $name: FAILED; end of its log:" >&2
+  tail -n 60 "$log" >&2
+  return 1
+}
+
+main() {
+  build_fuzzers
+  mkdir -p "$ARTIFACTS"
+  local failed=0
+  SCRATCH=$(mktemp -d)
+  trap 'rm -rf "$SCRATCH"' EXIT
+  export QT_QPA_PLATFORM=offscreen
+  export ASAN_OPTIONS=detect_leaks=1
+  cat tests/sanitizer/leak_suppressions.txt fuzz/qt_leak_suppressions.txt >"$SCRATCH/leak_suppressions.txt"
+  export LSAN_OPTIONS=suppressions=$SCRATCH/leak_suppressions.txt
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  for name in "${TARGETS[@]}"; do
+    run_target "$name" "$SCRATCH" || failed=1
+  done
+  [ "$failed" = 0 ] || echo "fuzz: findings are in $ARTIFACTS" >&2
+  return "$failed"
+}
+
+main
