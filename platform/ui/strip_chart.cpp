@@ -1,7 +1,7 @@
 // Strip chart behaviour.
 //
-// Appends only store values and mark the chart dirty; a single-shot timer at the screen's refresh
-// interval asks for at most one paint per frame. The paint scrolls the plot image by the columns that
+// Appends only store values and mark the chart dirty; a timer at the screen's refresh interval, running
+// while points keep coming, asks for at most one paint per frame. The paint scrolls the plot image by the columns that
 // the new points take and draws only those points; the whole image is redrawn only after a resize, a
 // new range, trace count or time scale, or when the traces did not all advance together.
 #include "strip_chart.h"
@@ -23,8 +23,7 @@ constexpr double kDefaultRefreshHz = 60.0;
 }  // namespace
 
 StripChart::StripChart(QWidget *parent) : QWidget(parent) {
-    frameTimer_.setSingleShot(true);
-    connect(&frameTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&frameTimer_, &QTimer::timeout, this, &StripChart::OnFrameDue);
     setMinimumSize(120, 80);
     traces_.assign(1, TraceHistory(pointsPerScreen_));
     pendingPoints_.assign(1, 0);
@@ -109,11 +108,23 @@ void StripChart::RequestFullRedraw() {
     ScheduleFrame();
 }
 
+// Starting a QTimer allocates, so the frame timer keeps running for as long as points keep coming
+// and stops only after a frame with nothing new: a tick then never starts it.
 void StripChart::ScheduleFrame() {
+    framePending_ = true;
     if (frameTimer_.isActive()) return;
     const QScreen *display = screen();
     const double refreshHz = display && display->refreshRate() > 1 ? display->refreshRate() : kDefaultRefreshHz;
     frameTimer_.start(static_cast<int>(std::lround(1000.0 / refreshHz)));
+}
+
+void StripChart::OnFrameDue() {
+    if (!framePending_) {
+        frameTimer_.stop();
+        return;
+    }
+    framePending_ = false;
+    update();
 }
 
 void StripChart::resizeEvent(QResizeEvent *event) {
@@ -121,13 +132,16 @@ void StripChart::resizeEvent(QResizeEvent *event) {
     fullRedrawNeeded_ = true;
 }
 
+void StripChart::FitPlotImage(const QRect &plotArea) {
+    if (!plotArea.isValid() || plot_.image().size() == plotArea.size()) return;
+    plot_.Resize(plotArea.size());
+    fullRedrawNeeded_ = true;
+}
+
 void StripChart::paintEvent(QPaintEvent *) {
     ++framesPainted_;
     const QRect plotArea = PlotAreaWithin(rect());
-    if (plotArea.isValid() && plot_.image().size() != plotArea.size()) {
-        plot_.Resize(plotArea.size());
-        fullRedrawNeeded_ = true;
-    }
+    FitPlotImage(plotArea);
     BringPlotUpToDate();
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
@@ -144,20 +158,27 @@ void StripChart::BringPlotUpToDate() {
     pendingPoints_.assign(traces_.size(), 0);
 }
 
+// The number of points every trace gained since the last frame, or -1 when they differ.
+long long StripChart::CommonAdvance() const {
+    const size_t added = pendingPoints_[0];
+    const bool together = std::all_of(pendingPoints_.begin(), pendingPoints_.end(), [added](size_t n) { return n == added; });
+    return together ? static_cast<long long>(added) : -1;
+}
+
 // False when the new points cannot simply be added at the right: the traces advanced by different
 // amounts, or by so much that nothing of the old picture stays visible.
 bool StripChart::DrawNewPointsOnly() {
-    const size_t added = pendingPoints_[0];
-    if (added == 0) return std::all_of(pendingPoints_.begin(), pendingPoints_.end(), [](size_t n) { return n == 0; });
-    if (std::any_of(pendingPoints_.begin(), pendingPoints_.end(), [added](size_t n) { return n != added; })) return false;
-    if (added > traces_[0].size()) return false;
+    const long long added = CommonAdvance();
+    if (added <= 0) return added == 0;
+    const size_t held = traces_[0].size();
+    if (static_cast<size_t>(added) > held) return false;
     const PlotScale scale = Scale();
-    const uint64_t total = traces_[0].totalAppended();
-    const int64_t columns = scale.AbsoluteColumn(total - 1) - scale.AbsoluteColumn(total - 1 - added);
+    const uint64_t newest = traces_[0].totalAppended() - 1;
+    const int64_t columns = scale.AbsoluteColumn(newest) - scale.AbsoluteColumn(newest - added);
     if (columns >= scale.width) return false;
     plot_.ScrollLeft(static_cast<int>(columns));
     // Starting one point early joins the new points to the picture already there.
-    const size_t first = traces_[0].size() > added ? traces_[0].size() - added - 1 : 0;
+    const size_t first = held > static_cast<size_t>(added) ? held - added - 1 : 0;
     for (int trace = 0; trace < traceCount(); ++trace) plot_.DrawTrace(traces_[trace], first, scale, TraceColour(trace));
     plot_.ClearLeftOf(static_cast<int>(std::max<int64_t>(0, scale.OldestColumn(traces_[0]))));
     return true;

@@ -70,7 +70,10 @@ private:
     void ResetHistory();
     void RequestFullRedraw();
     void ScheduleFrame();
+    void OnFrameDue();
+    void FitPlotImage(const QRect &plotArea);
     void BringPlotUpToDate();
+    long long CommonAdvance() const;
     bool DrawNewPointsOnly();
     void RedrawFully();
     PlotScale Scale() const;
@@ -87,6 +90,7 @@ private:
     int xPrecision_ = 0;
     bool alwaysRedrawFully_ = false;
     bool fullRedrawNeeded_ = true;
+    bool framePending_ = false;
     quint64 framesPainted_ = 0;
     quint64 fullRedraws_ = 0;
 };
