@@ -11,6 +11,7 @@ struct TimeAxisCase {
     uint32_t intervalMs;
     double gain;
     int32_t precision;
+    friend void PrintTo(const TimeAxisCase &axis, std::ostream *out) { *out << axis.intervalMs << " ms"; }
 };
 
 class TimeAxis : public ::testing::TestWithParam<TimeAxisCase> {};

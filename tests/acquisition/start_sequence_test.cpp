@@ -38,6 +38,7 @@ struct FailingStep {
     int nth;
     size_t driverCallsMade;  // of the six checked calls, up to and including the failing one
     unsigned taskA, taskB;   // what the failure exit's stop finds in the state
+    friend void PrintTo(const FailingStep &step, std::ostream *out) { *out << step.operation << " #" << step.nth; }
 };
 
 class StartFailure : public SequenceTest, public ::testing::WithParamInterface<FailingStep> {};

@@ -33,6 +33,7 @@ struct FailureCase {
     double maximumA;
     const char *expectedText;
     bool failsAtStart;
+    friend void PrintTo(const FailureCase &failure, std::ostream *out) { *out << failure.name; }
 };
 
 class DriverFailure : public ::testing::TestWithParam<FailureCase> {

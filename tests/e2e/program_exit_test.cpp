@@ -53,8 +53,13 @@ Outcome RunProgram(const fs::path &program, std::vector<std::string> environment
     return {WIFEXITED(status) ? static_cast<int>(static_cast<signed char>(WEXITSTATUS(status))) : -1000, text.str()};
 }
 
+// What a desktop session provides, so that the run time has nothing to warn about but the case itself.
 std::vector<std::string> Offscreen() {
-    return {"QT_QPA_PLATFORM=offscreen", "TOVANEK_DAQ_IIO=0", "HOME=/tmp", "PATH=/usr/bin:/bin"};
+    fs::path runtime = fs::temp_directory_path() / ("tovanek-runtime-" + std::to_string(getpid()));
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    return {"QT_QPA_PLATFORM=offscreen", "TOVANEK_DAQ_IIO=0", "HOME=/tmp", "PATH=/usr/bin:/bin",
+            "XDG_RUNTIME_DIR=" + runtime.string()};
 }
 
 int LineCount(const std::string &text) {
@@ -101,6 +106,7 @@ TEST_F(ProgramCopy, MissingPanelFileEndsWithMinusOne) {
 struct BrokenPanel {
     const char *name;
     const char *from, *to;  // a change to the real panel file; from "" replaces the whole file
+    friend void PrintTo(const BrokenPanel &panel, std::ostream *out) { *out << panel.name; }
 };
 
 class BrokenPanelFile : public ProgramCopy, public ::testing::WithParamInterface<BrokenPanel> {};
