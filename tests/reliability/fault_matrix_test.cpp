@@ -43,9 +43,9 @@ name = "FirstReadFails"
 [sim.faults]
 fail_read = 1
 [[sim]]
-name = "ThirdReadFails"
+name = "SixthReadFails"
 [sim.faults]
-fail_read = 3
+fail_read = 6
 [[sim]]
 name = "Mute"
 [sim.faults]
@@ -197,10 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "read number 1 of device \"FirstReadFails\" failed"},
         FaultCase{"ReadFailsAtStartInB", kSimBench, Fault::FromConfiguration, When::AtStart, "Sim1/ai0", "FirstReadFails/ai1",
                   "read number 1 of device \"FirstReadFails\" failed"},
-        FaultCase{"ReadFailsAtTickInA", kSimBench, Fault::FromConfiguration, When::AtStart, "ThirdReadFails/ai0:1", "Sim2/ai0",
-                  "read number 3 of device \"ThirdReadFails\" failed"},
-        FaultCase{"ReadFailsAtTickInB", kSimBench, Fault::FromConfiguration, When::AtStart, "Sim1/ai0", "ThirdReadFails/ai2",
-                  "read number 3 of device \"ThirdReadFails\" failed"},
+        FaultCase{"ReadFailsAtTickInA", kSimBench, Fault::FromConfiguration, When::AtTick, "SixthReadFails/ai0:1", "Sim2/ai0",
+                  "read number 6 of device \"SixthReadFails\" failed"},
+        FaultCase{"ReadFailsAtTickInB", kSimBench, Fault::FromConfiguration, When::AtTick, "Sim1/ai0", "SixthReadFails/ai2",
+                  "read number 6 of device \"SixthReadFails\" failed"},
         FaultCase{"NeverAnswersInA", kSimBench, Fault::FromConfiguration, When::AtStart, "Mute/ai0", "Sim2/ai0",
                   "device \"Mute\" did not answer"},
         FaultCase{"NeverAnswersInB", kSimBench, Fault::FromConfiguration, When::AtStart, "Sim1/ai0", "Mute/ai3",
