@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Takes docs/screenshot.png: the real window under Xvfb, a few seconds into an acquisition with the
+# panel's defaults. Needs xdotool and imagemagick besides what dev.sh installs.
+set -euo pipefail
+cd "$(dirname "$(readlink -f "$0")")/.."
+program=${1:-build/bin/tovanek}
+output=${2:-docs/screenshot.png}
+display=:${SCREENSHOT_DISPLAY:-97}
+
+Xvfb "$display" -screen 0 1100x720x24 -nolisten tcp &
+server=$!
+trap 'kill $server 2>/dev/null' EXIT
+sleep 1
+DISPLAY=$display TOVANEK_DAQ_IIO=0 "$program" &
+tovanek=$!
+sleep 2
+window=$(DISPLAY=$display xdotool search --sync --name '^Tovanek$' | head -n 1)
+DISPLAY=$display xdotool windowmove "$window" 0 0 windowsize "$window" 1100 720
+sleep 0.5
+DISPLAY=$display xdotool mousemove --window "$window" 10 10 click 1 key alt+s
+sleep "${SCREENSHOT_SECONDS:-6}"
+mkdir -p "$(dirname "$output")"
+DISPLAY=$display import -window "$window" "$output"
+kill -TERM "$tovanek"
+wait "$tovanek"
+echo "wrote $output"
