@@ -1,26 +1,34 @@
 // Ring buffer of a trace: appending past the capacity overwrites the oldest point.
 #include "trace_history.h"
 
+#include <algorithm>
+
 namespace tovanek::ui {
 
-TraceHistory::TraceHistory(size_t capacity) : ring_(capacity > 0 ? capacity : 1) {}
+TraceHistory::TraceHistory(size_t capacity) : capacity_(capacity > 0 ? capacity : 1) {}
 
 void TraceHistory::Append(double value) {
-    const size_t slot = (oldest_ + size_) % ring_.size();
-    ring_[slot] = value;
-    if (size_ < ring_.size())
-        ++size_;
-    else
-        oldest_ = (oldest_ + 1) % ring_.size();
+    if (ring_.size() < capacity_) {
+        Grow(value);
+    } else {
+        ring_[oldest_] = value;
+        oldest_ = (oldest_ + 1) % capacity_;
+    }
     ++totalAppended_;
+}
+
+// Until the ring is full the oldest point stays at slot 0; growth never reserves beyond the capacity.
+void TraceHistory::Grow(double value) {
+    if (ring_.size() == ring_.capacity()) ring_.reserve(std::min(capacity_, std::max<size_t>(64, 2 * ring_.size())));
+    ring_.push_back(value);
 }
 
 double TraceHistory::At(size_t position) const { return ring_[(oldest_ + position) % ring_.size()]; }
 
 std::vector<double> TraceHistory::Copy() const {
     std::vector<double> points;
-    points.reserve(size_);
-    for (size_t position = 0; position < size_; ++position) points.push_back(At(position));
+    points.reserve(ring_.size());
+    for (size_t position = 0; position < ring_.size(); ++position) points.push_back(At(position));
     return points;
 }
 

@@ -8,12 +8,14 @@
 
 namespace tovanek::ui {
 
+// The ring grows as points arrive, up to its capacity, so that a chart declared with a large
+// history (points per screen times traces) costs memory only for the points it really holds.
 class TraceHistory {
 public:
     explicit TraceHistory(size_t capacity);
 
     void Append(double value);
-    size_t size() const { return size_; }
+    size_t size() const { return ring_.size(); }
     // Position 0 is the oldest point held.
     double At(size_t position) const;
     std::vector<double> Copy() const;
@@ -21,9 +23,11 @@ public:
     uint64_t totalAppended() const { return totalAppended_; }
 
 private:
+    void Grow(double value);
+
+    size_t capacity_;
     std::vector<double> ring_;
     size_t oldest_ = 0;
-    size_t size_ = 0;
     uint64_t totalAppended_ = 0;
 };
 

@@ -61,6 +61,16 @@ TEST_F(Chart, HistoryKeepsOnlyTheNewestPointsPerScreen) {
     EXPECT_EQ(chart->History(0), expected);
 }
 
+// A panel file may declare the largest chart; memory must follow the points held, not the declaration
+// (256 traces of a million points reserved up front took 2 GB before any data arrived).
+TEST_F(Chart, TheLargestDeclaredHistoryFillsAsPointsArrive) {
+    chart->setPointsPerScreen(StripChart::kMaximumPointsPerScreen);
+    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, StripChart::kMaximumTraces), UI_SUCCESS);
+    ASSERT_EQ(Append(std::vector<double>(3 * StripChart::kMaximumTraces, 1.5)), UI_SUCCESS);
+    EXPECT_EQ(chart->PointsHeld(StripChart::kMaximumTraces - 1), 3u);
+    EXPECT_EQ(chart->History(0), (std::vector<double>{1.5, 1.5, 1.5}));
+}
+
 TEST_F(Chart, NewTraceCountClearsTheHistory) {
     ASSERT_EQ(Append({1, 2, 3}), UI_SUCCESS);
     ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
