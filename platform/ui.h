@@ -39,6 +39,7 @@ extern "C" {
 #define UI_ERR_BAD_ATTRIBUTE (-4)
 #define UI_ERR_BAD_VALUE (-5)
 #define UI_ERR_PANEL_FILE (-6)
+#define UI_ERR_INTERNAL (-7)          /* out of memory or another failure inside the run time */
 
 typedef int (*UiControlCallback)(int panel, int control, int event, void *callbackData, int eventData1,
                                  int eventData2);

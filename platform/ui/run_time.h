@@ -13,7 +13,7 @@
 namespace tovanek::ui {
 
 // A status for failures that are neither the caller's fault nor listed in ui.h (out of memory, say).
-inline constexpr int kStatusInternalFailure = -7;
+inline constexpr int kStatusInternalFailure = UI_ERR_INTERNAL;
 
 struct RunTime {
     int argc = 0;
