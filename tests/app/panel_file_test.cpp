@@ -87,7 +87,9 @@ TEST_F(PanelFile, EveryCatalogueControlIsPresentOnceWithItsKindAndCallback) {
         const Widget &widget = byId.value(expected.id);
         EXPECT_EQ(widget.className, expected.className);
         EXPECT_EQ(widget.properties.value("callback"), expected.callback);
-        if (widget.className != "TimerControl") EXPECT_FALSE(widget.properties.value("accessibleName").isEmpty());
+        if (widget.className != "TimerControl") {
+            EXPECT_FALSE(widget.properties.value("accessibleName").isEmpty());
+        }
     }
 }
 
