@@ -25,6 +25,8 @@ constexpr double kDefaultRefreshHz = 60.0;
 StripChart::StripChart(QWidget *parent) : QWidget(parent) {
     connect(&frameTimer_, &QTimer::timeout, this, &StripChart::OnFrameDue);
     setMinimumSize(120, 80);
+    // Each paint covers every pixel, so the group box behind need not be repainted on every frame.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     traces_.assign(1, TraceHistory(pointsPerScreen_));
     pendingPoints_.assign(1, 0);
 }
