@@ -9,6 +9,8 @@
 #include "allocation_counter.h"
 #include "control_catalogue.h"
 #include "loaded_program.h"
+#include "panel_registry.h"
+#include "strip_chart.h"
 #include "ui.h"
 
 namespace {
@@ -24,14 +26,21 @@ void BM_Tick(benchmark::State &state) {
 }
 BENCHMARK(BM_Tick)->ArgName("channels_per_group")->Arg(1)->Arg(8)->Arg(32);
 
+size_t PointsPerScreen() {
+    return static_cast<size_t>(
+        tovanek::ui::FindControlAs<tovanek::ui::StripChart>(bench::ProgramPanel(), PANEL_CHART_A)->pointsPerScreen());
+}
+
 // Between ticks the event loop runs for about a millisecond, so that the charts' frame timers expire
-// and paint as in the program; only what happens inside the tick is counted. The first tick after a
-// Start is left out: its read of group B starts that task in the driver, once per Start.
+// and paint as in the program; only what happens inside the tick is counted, apart for the ticks that
+// fill the chart histories after a Start and for the ticks after that. The first tick after a Start is
+// left out: its read of group B starts that task in the driver, once per Start.
 void BM_TickAllocations(benchmark::State &state) {
     if (!bench::StartAcquiring(static_cast<int>(state.range(0))))
         return state.SkipWithError("Start did not leave both groups acquiring");
     Tick();
-    uint64_t allocations = 0;
+    const size_t fillingTicks = PointsPerScreen();
+    uint64_t whileFilling = 0, onceFull = 0, ticks = 1;
     for (auto _ : state) {
         state.PauseTiming();
         QThread::usleep(1000);
@@ -42,11 +51,12 @@ void BM_TickAllocations(benchmark::State &state) {
             bench::CountedAllocations counting;
             Tick();
         }
-        allocations += bench::AllocationsCounted() - before;
+        (ticks++ < fillingTicks ? whileFilling : onceFull) += bench::AllocationsCounted() - before;
     }
-    state.counters["allocations"] = static_cast<double>(allocations);
-    state.counters["allocations_per_tick"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-    if (allocations != 0) bench::PrintAllocationStacks();
+    state.counters["allocations_while_filling"] = static_cast<double>(whileFilling);
+    state.counters["allocations_per_tick_once_full"] =
+        static_cast<double>(onceFull) / static_cast<double>(ticks > fillingTicks ? ticks - fillingTicks : 1);
+    if (whileFilling + onceFull != 0) bench::PrintAllocationStacks();
     bench::StopAcquiring();
 }
 BENCHMARK(BM_TickAllocations)->ArgName("channels_per_group")->Arg(1)->Arg(32)->Iterations(3000);
