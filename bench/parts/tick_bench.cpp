@@ -33,14 +33,13 @@ size_t PointsPerScreen() {
 
 // Between ticks the event loop runs for about a millisecond, so that the charts' frame timers expire
 // and paint as in the program; only what happens inside the tick is counted, apart for the ticks that
-// fill the chart histories after a Start and for the ticks after that. The first tick after a Start is
-// left out: its read of group B starts that task in the driver, once per Start.
+// fill the chart histories after a Start (the first one included, whose read of group B starts that
+// task in the driver) and for the ticks after that.
 void BM_TickAllocations(benchmark::State &state) {
     if (!bench::StartAcquiring(static_cast<int>(state.range(0))))
         return state.SkipWithError("Start did not leave both groups acquiring");
-    Tick();
     const size_t fillingTicks = PointsPerScreen();
-    uint64_t whileFilling = 0, onceFull = 0, ticks = 1;
+    uint64_t whileFilling = 0, onceFull = 0, ticks = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QThread::usleep(1000);

@@ -53,9 +53,7 @@ int32_t Task::addChannels(const std::vector<ParsedChannel> &parsed, VoltageRange
     for (const ParsedChannel &added : parsed) {
         channels_.push_back({added.device, added.channel, range});
     }
-    if (running_) {
-        start();
-    }
+    planReads();
     return DAQ_SUCCESS;
 }
 
@@ -67,7 +65,9 @@ Task::DeviceRead &Task::readFor(Device *device) {
     return plan_.emplace_back(DeviceRead{device, {}, {}, {}});
 }
 
-void Task::start() {
+// Planned when channels are added, not at start, so that the first read of a task that the read
+// itself starts allocates nothing either.
+void Task::planReads() {
     plan_.clear();
     size_t largest = 0;
     for (uint32_t position = 0; position < channels_.size(); ++position) {
@@ -78,7 +78,6 @@ void Task::start() {
         largest = std::max(largest, read.channels.size());
     }
     deviceValues_.assign(largest, 0.0);
-    running_ = true;
 }
 
 int32_t Task::readScan(uint32_t scan, uint32_t scans, bool groupByScan, double *values, Deadline deadline,

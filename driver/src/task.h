@@ -28,7 +28,7 @@ public:
     // Adds all of `parsed` with `range`, or nothing when a channel is already in the task or
     // cannot measure the range.
     int32_t addChannels(const std::vector<ParsedChannel> &parsed, VoltageRange range, std::string &error);
-    void start();
+    void start() { running_ = true; }
     void stop() { running_ = false; }
     // Reads `samplesPerChannel` scans into `values`, scan by scan or channel by channel.
     int32_t read(int32_t samplesPerChannel, bool groupByScan, double *values, Deadline deadline, std::string &error);
@@ -43,6 +43,7 @@ private:
     };
 
     DeviceRead &readFor(Device *device);
+    void planReads();
     int32_t readScan(uint32_t scan, uint32_t scans, bool groupByScan, double *values, Deadline deadline,
                      std::string &error);
 

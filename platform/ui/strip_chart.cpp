@@ -27,8 +27,7 @@ StripChart::StripChart(QWidget *parent) : QWidget(parent) {
     setMinimumSize(120, 80);
     // Each paint covers every pixel, so the group box behind need not be repainted on every frame.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    traces_.assign(1, TraceHistory(pointsPerScreen_));
-    pendingPoints_.assign(1, 0);
+    ResetHistory(1);
 }
 
 bool StripChart::IsValidGain(double secondsPerPoint) { return std::isfinite(secondsPerPoint) && secondsPerPoint > 0; }
@@ -40,18 +39,20 @@ bool StripChart::IsValidRange(double minimum, double maximum) {
 void StripChart::setPointsPerScreen(int points) {
     if (points < 1 || points > kMaximumPointsPerScreen) return;
     pointsPerScreen_ = points;
-    ResetHistory();
+    ResetHistory(traces_.size());
 }
 
 void StripChart::setTraceCount(int traces) {
     if (!IsValidTraceCount(traces)) return;
-    traces_.assign(traces, TraceHistory(pointsPerScreen_));
-    ResetHistory();
+    ResetHistory(static_cast<size_t>(traces));
 }
 
-void StripChart::ResetHistory() {
-    traces_.assign(traces_.size(), TraceHistory(pointsPerScreen_));
-    pendingPoints_.assign(traces_.size(), 0);
+// Each trace is built in place: a copied history would not keep the room its ring reserved.
+void StripChart::ResetHistory(size_t traces) {
+    traces_.clear();
+    traces_.reserve(traces);
+    for (size_t trace = 0; trace < traces; ++trace) traces_.emplace_back(pointsPerScreen_);
+    pendingPoints_.assign(traces, 0);
     RequestFullRedraw();
 }
 

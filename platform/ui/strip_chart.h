@@ -67,7 +67,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void ResetHistory();
+    void ResetHistory(size_t traces);
     void RequestFullRedraw();
     void ScheduleFrame();
     void OnFrameDue();

@@ -5,7 +5,9 @@
 
 namespace tovanek::ui {
 
-TraceHistory::TraceHistory(size_t capacity) : capacity_(capacity > 0 ? capacity : 1) {}
+TraceHistory::TraceHistory(size_t capacity) : capacity_(capacity > 0 ? capacity : 1) {
+    ring_.reserve(std::min(capacity_, kReservedUpFront));
+}
 
 void TraceHistory::Append(double value) {
     if (ring_.size() < capacity_) {

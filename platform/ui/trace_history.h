@@ -8,10 +8,14 @@
 
 namespace tovanek::ui {
 
-// The ring grows as points arrive, up to its capacity, so that a chart declared with a large
-// history (points per screen times traces) costs memory only for the points it really holds.
+// A history of usual length is reserved whole when the trace is made, so that appending never
+// allocates on the acquisition's path. Beyond kReservedUpFront points the ring grows as points
+// arrive, up to its capacity, so that a chart declared with a huge history (points per screen times
+// traces) costs memory only for the points it really holds.
 class TraceHistory {
 public:
+    static constexpr size_t kReservedUpFront = 16384;
+
     explicit TraceHistory(size_t capacity);
 
     void Append(double value);
