@@ -58,8 +58,12 @@ std::vector<std::string> Offscreen() {
     fs::path runtime = fs::temp_directory_path() / ("tovanek-runtime-" + std::to_string(getpid()));
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    return {"QT_QPA_PLATFORM=offscreen", "TOVANEK_DAQ_IIO=0", "HOME=/tmp", "PATH=/usr/bin:/bin",
-            "XDG_RUNTIME_DIR=" + runtime.string()};
+    std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen", "TOVANEK_DAQ_IIO=0", "HOME=/tmp",
+                                         "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + runtime.string()};
+    // A sanitizer build's program must get the suite's sanitizer settings (leak suppressions among them).
+    for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char *value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    return environment;
 }
 
 int LineCount(const std::string &text) {
