@@ -45,8 +45,8 @@ run_tests() {
   build build
   ctest --test-dir build --output-on-failure -j2 --timeout 300
   build build-sanitize -DTOVANEK_SANITIZE=ON -DTOVANEK_BUILD_BENCH=OFF
-  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-    LSAN_OPTIONS=suppressions="$PWD/tests/sanitizer/leak_suppressions.txt" \
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:fast_unwind_on_malloc=0 \
+    LSAN_OPTIONS=suppressions="$PWD/tests/sanitizer/leak_suppressions.txt":print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-sanitize --output-on-failure -j2 --timeout 600
   if [ -x scripts/fuzz.sh ]; then scripts/fuzz.sh; fi
