@@ -75,8 +75,12 @@ void IiodProcess::kill() {
     }
 }
 
+// SIGSTOP takes effect asynchronously; a request sent before the daemon is really stopped would be
+// answered, so wait until the kernel reports it stopped.
 void IiodProcess::pause() {
     ::kill(pid_, SIGSTOP);
+    siginfo_t info{};
+    ::waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED);
 }
 
 void IiodProcess::resume() {
