@@ -65,7 +65,9 @@ TEST_P(DriverFailure, IsReportedOnceAfterStoppingAndTheNextStartWorks) {
         program.SetNumber(PANEL_MAX_A, failure.maximumA);
         program.Press(PANEL_START);
         ASSERT_TRUE(program.WaitFor([&] { return !program.messages.empty(); }, 15000));
-        if (failure.failsAtStart) EXPECT_EQ(program.DeliveredTicks(), 0u);
+        if (failure.failsAtStart) {
+            EXPECT_EQ(program.DeliveredTicks(), 0u);
+        }
         ExpectOneStoppedFailure(program, failure.expectedText);
         uint64_t ticks = program.DeliveredTicks();
         program.Pause(100);
