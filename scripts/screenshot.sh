@@ -7,16 +7,14 @@ program=${1:-build/bin/tovanek}
 output=${2:-docs/screenshot.png}
 display=:${SCREENSHOT_DISPLAY:-97}
 
-Xvfb "$display" -screen 0 1100x720x24 -nolisten tcp &
+Xvfb "$display" -screen 0 1024x700x24 -nolisten tcp &
 server=$!
 trap 'kill $server 2>/dev/null' EXIT
 sleep 1
 DISPLAY=$display TOVANEK_DAQ_IIO=0 "$program" &
 tovanek=$!
 sleep 2
-window=$(DISPLAY=$display xdotool search --sync --name '^Tovanek$' | head -n 1)
-DISPLAY=$display xdotool windowmove "$window" 0 0 windowsize "$window" 1100 720
-sleep 0.5
+window=$(DISPLAY=$display xdotool search --sync --onlyvisible --name '^Tovanek$' | head -n 1)
 DISPLAY=$display xdotool mousemove --window "$window" 10 10 click 1 key alt+s
 sleep "${SCREENSHOT_SECONDS:-6}"
 mkdir -p "$(dirname "$output")"
