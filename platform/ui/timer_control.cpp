@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "callback_dispatcher.h"
+
 namespace tovanek::ui {
 namespace {
 
@@ -55,6 +57,11 @@ void TimerControl::OnExpiry() {
     missedTicks_ += expirations - toDeliver;
     const uint64_t schedule = schedule_;
     for (uint64_t tick = 0; tick < toDeliver && schedule == schedule_; ++tick) {
+        // Inside a callback's own event loop (a message box) a tick cannot reach the program.
+        if (InsideCallback()) {
+            ++missedTicks_;
+            continue;
+        }
         ++deliveredTicks_;
         emit ticked();
     }

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QThread>
 #include <algorithm>
 
@@ -27,6 +29,15 @@ int StopOnTickCallback(int panel, int control, int event, void *, int, int) {
     return 0;
 }
 
+// Like a callback that shows a message box: the event loop runs again inside it for a while.
+int NestedLoopCallback(int panel, int control, int event, void *, int, int) {
+    RecordedEvents().push_back({panel, control, event});
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    return 0;
+}
+
 int DiscardOwnPanelCallback(int panel, int control, int event, void *, int, int) {
     RecordedEvents().push_back({panel, control, event});
     UiDiscardPanel(panel);
@@ -38,6 +49,7 @@ const UiCallbackEntry kCallbacks[] = {
     {"RecordingPanelCallback", nullptr, RecordingPanelCallback},
     {"StopOnTickCallback", StopOnTickCallback, nullptr},
     {"DiscardOwnPanelCallback", DiscardOwnPanelCallback, nullptr},
+    {"NestedLoopCallback", NestedLoopCallback, nullptr},
     {nullptr, nullptr, nullptr},
 };
 

@@ -1,4 +1,5 @@
 // The timer control: ticks only while enabled, none after a disable from inside a tick, bounded catch-up.
+#include <QAbstractButton>
 #include <QThread>
 #include <cmath>
 #include <limits>
@@ -50,6 +51,17 @@ TEST_F(Timer, CatchUpAfterAStallIsBounded) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return timer->deliveredTicks() > 0; }));
     EXPECT_LE(timer->deliveredTicks(), 5u);
     EXPECT_GE(timer->missedTicks(), 20u);
+}
+
+TEST_F(Timer, TicksDuringACallbacksOwnEventLoopAreMissedNotDelivered) {
+    const int panel = Load("nested_loop.ui");
+    auto *timer = FindControlAs<TimerControl>(panel, kTimer);
+    ASSERT_EQ(UiSetAttribute(panel, kTimer, UI_ATTR_ENABLED, 1), UI_SUCCESS);
+    ASSERT_TRUE(ProcessEventsUntil([] { return CountEvents(kTimer, UI_EVENT_TIMER_TICK) >= 3; }));
+    FindControlAs<QAbstractButton>(panel, 13)->click();
+    ASSERT_EQ(UiSetAttribute(panel, kTimer, UI_ATTR_ENABLED, 0), UI_SUCCESS);
+    EXPECT_EQ(timer->deliveredTicks(), static_cast<quint64>(CountEvents(kTimer, UI_EVENT_TIMER_TICK)));
+    EXPECT_GE(timer->missedTicks(), 10u);
 }
 
 TEST_F(Timer, VeryLongIntervalIsKept) {
