@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "strip_chart.h"
+#include "chart/strip_chart.h"
 
 namespace {
 

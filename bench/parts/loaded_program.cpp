@@ -7,7 +7,7 @@
 
 #include "acquisition_state.h"
 #include "control_catalogue.h"
-#include "panel_registry.h"
+#include "panel/panel_registry.h"
 #include "program_callbacks.h"
 #include "ui.h"
 

@@ -9,8 +9,8 @@
 #include "allocation_counter.h"
 #include "control_catalogue.h"
 #include "loaded_program.h"
-#include "panel_registry.h"
-#include "strip_chart.h"
+#include "panel/panel_registry.h"
+#include "chart/strip_chart.h"
 #include "ui.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "program_run.h"
 #include "run_figures.h"
 #include "sim_devices.h"
-#include "strip_chart.h"
-#include "timer_control.h"
+#include "chart/strip_chart.h"
+#include "timer/timer_control.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "process_figures.h"
 #include "program_run.h"
 #include "sim_devices.h"
-#include "strip_chart.h"
-#include "timer_control.h"
+#include "chart/strip_chart.h"
+#include "timer/timer_control.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdarg>
 
 #include "run_time.h"
-#include "strip_chart.h"
-#include "timer_control.h"
+#include "chart/strip_chart.h"
+#include "timer/timer_control.h"
 #include "ui.h"
 
 using namespace tovanek::ui;

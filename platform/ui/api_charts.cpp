@@ -1,6 +1,6 @@
 // UiSetAxisRange and UiAppendChartPoints on strip charts.
 #include "run_time.h"
-#include "strip_chart.h"
+#include "chart/strip_chart.h"
 #include "ui.h"
 
 using namespace tovanek::ui;

@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "callback_dispatcher.h"
-#include "panel_binding.h"
-#include "panel_file.h"
+#include "panel/panel_binding.h"
+#include "panel/panel_file.h"
 #include "run_time.h"
 #include "ui.h"
 

@@ -8,7 +8,7 @@
 #include <deque>
 #include <functional>
 
-#include "panel_registry.h"
+#include "panel/panel_registry.h"
 
 namespace tovanek::ui {
 namespace {

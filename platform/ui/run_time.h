@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "panel_registry.h"
+#include "panel/panel_registry.h"
 #include "termination_signals.h"
 
 namespace tovanek::ui {

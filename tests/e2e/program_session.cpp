@@ -18,9 +18,9 @@
 #include "acquisition_state.h"
 #include "control_catalogue.h"
 #include "daq.h"
-#include "panel_registry.h"
-#include "strip_chart.h"
-#include "timer_control.h"
+#include "panel/panel_registry.h"
+#include "chart/strip_chart.h"
+#include "timer/timer_control.h"
 #include "ui.h"
 
 int TovanekMain(int argc, char *argv[]);

@@ -10,10 +10,10 @@
 #include <cstdlib>
 
 #include "callback_recorder.h"
-#include "channel_dialog.h"
-#include "channel_list_text.h"
+#include "selector/channel_dialog.h"
+#include "selector/channel_list_text.h"
 #include "daq.h"
-#include "panel_registry.h"
+#include "panel/panel_registry.h"
 #include "ui.h"
 
 using namespace tovanek::test;

@@ -6,7 +6,7 @@
 #include <csignal>
 
 #include "callback_recorder.h"
-#include "panel_registry.h"
+#include "panel/panel_registry.h"
 #include "ui.h"
 
 using namespace tovanek::test;

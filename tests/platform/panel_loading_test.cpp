@@ -8,7 +8,7 @@
 #include <string>
 
 #include "callback_recorder.h"
-#include "panel_registry.h"
+#include "panel/panel_registry.h"
 #include "ui.h"
 
 using namespace tovanek::test;

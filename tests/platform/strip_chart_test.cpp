@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "callback_recorder.h"
-#include "chart_axes.h"
-#include "panel_registry.h"
-#include "strip_chart.h"
+#include "chart/chart_axes.h"
+#include "panel/panel_registry.h"
+#include "chart/strip_chart.h"
 #include "ui.h"
 
 using namespace tovanek::test;

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "callback_recorder.h"
-#include "panel_registry.h"
-#include "timer_control.h"
+#include "panel/panel_registry.h"
+#include "timer/timer_control.h"
 #include "ui.h"
 
 using namespace tovanek::test;

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "callback_recorder.h"
-#include "panel_registry.h"
-#include "strip_chart.h"
+#include "panel/panel_registry.h"
+#include "chart/strip_chart.h"
 #include "ui.h"
 
 using namespace tovanek::test;

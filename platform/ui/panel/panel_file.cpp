@@ -1,12 +1,12 @@
 // Reading a Designer form; Qt's own warnings during the read are kept as the reason instead of printed.
-#include "panel_file.h"
+#include "panel/panel_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include "widget_loader.h"
+#include "panel/widget_loader.h"
 
 namespace tovanek::ui {
 namespace {

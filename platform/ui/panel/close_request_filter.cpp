@@ -1,5 +1,5 @@
 // A window's close request becomes the close event of its panel; only UiDiscardPanel removes the window.
-#include "close_request_filter.h"
+#include "panel/close_request_filter.h"
 
 #include <QCloseEvent>
 

@@ -1,5 +1,5 @@
 // Parsing and compacting channel lists of the form <device>/ai<N> and <device>/ai<N>:<M>.
-#include "channel_list_text.h"
+#include "selector/channel_list_text.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Maps the custom class names of a form to the run time's widget classes; Qt's parent owns each one.
-#include "widget_loader.h"
+#include "panel/widget_loader.h"
 
-#include "strip_chart.h"
-#include "timer_control.h"
+#include "chart/strip_chart.h"
+#include "timer/timer_control.h"
 
 namespace tovanek::ui {
 namespace {

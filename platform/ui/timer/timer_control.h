@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "periodic_timer_fd.h"
+#include "timer/periodic_timer_fd.h"
 
 namespace tovanek::ui {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "plot_image.h"
-#include "trace_history.h"
+#include "chart/plot_image.h"
+#include "chart/trace_history.h"
 
 namespace tovanek::ui {
 

@@ -1,5 +1,5 @@
 // Scrolling and incremental drawing of the plot image; no antialiasing, 1-pixel cosmetic pens.
-#include "plot_image.h"
+#include "chart/plot_image.h"
 
 #include <QPainter>
 #include <QPen>

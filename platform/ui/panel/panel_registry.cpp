@@ -1,5 +1,5 @@
 // Panel handles, and finding a panel's controls by id.
-#include "panel_registry.h"
+#include "panel/panel_registry.h"
 
 #include "run_time.h"
 

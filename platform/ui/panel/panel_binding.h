@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "panel_registry.h"
+#include "panel/panel_registry.h"
 
 namespace tovanek::ui {
 

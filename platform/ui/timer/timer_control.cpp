@@ -3,7 +3,7 @@
 // One tick per expiry read from the timerfd, but no more than about 50 ms worth per wake-up so that a
 // stalled loop does not answer with a storm; the surplus is counted as missed. Disabling disarms and
 // drains the timerfd, so no tick from before a disable is ever delivered.
-#include "timer_control.h"
+#include "timer/timer_control.h"
 
 #include <QEvent>
 #include <algorithm>

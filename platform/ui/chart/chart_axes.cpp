@@ -1,5 +1,5 @@
 // Tick positions and label texts of a strip chart: y from the manual range, x in seconds from the gain.
-#include "chart_axes.h"
+#include "chart/chart_axes.h"
 
 #include <cmath>
 

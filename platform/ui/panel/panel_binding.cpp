@@ -1,13 +1,13 @@
 // From dynamic properties to a registered panel: `panel` and `callback` on the root, `ctrlId` and
 // `callback` on controls. Callbacks are found by name in the program's table, by kind.
-#include "panel_binding.h"
+#include "panel/panel_binding.h"
 
 #include <QAbstractButton>
 
 #include "callback_dispatcher.h"
 #include "callback_table.h"
-#include "close_request_filter.h"
-#include "timer_control.h"
+#include "panel/close_request_filter.h"
+#include "timer/timer_control.h"
 
 namespace tovanek::ui {
 namespace {

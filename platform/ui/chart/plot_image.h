@@ -6,7 +6,7 @@
 #include <QImage>
 #include <cstdint>
 
-#include "trace_history.h"
+#include "chart/trace_history.h"
 
 namespace tovanek::ui {
 

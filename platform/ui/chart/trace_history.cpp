@@ -1,5 +1,5 @@
 // Ring buffer of a trace: appending past the capacity overwrites the oldest point.
-#include "trace_history.h"
+#include "chart/trace_history.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // while points keep coming, asks for at most one paint per frame. The paint scrolls the plot image by the columns that
 // the new points take and draws only those points; the whole image is redrawn only after a resize, a
 // new range, trace count or time scale, or when the traces did not all advance together.
-#include "strip_chart.h"
+#include "chart/strip_chart.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart_axes.h"
-#include "trace_palette.h"
+#include "chart/chart_axes.h"
+#include "chart/trace_palette.h"
 
 namespace tovanek::ui {
 namespace {

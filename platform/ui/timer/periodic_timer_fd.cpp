@@ -1,5 +1,5 @@
 // timerfd set-up: seconds as a double become a timespec, never rounding a positive period down to zero.
-#include "periodic_timer_fd.h"
+#include "timer/periodic_timer_fd.h"
 
 #include <sys/timerfd.h>
 #include <time.h>

@@ -6,9 +6,9 @@
 #include <QToolButton>
 #include <vector>
 
-#include "channel_completer.h"
-#include "channel_dialog.h"
-#include "channel_list_text.h"
+#include "selector/channel_completer.h"
+#include "selector/channel_dialog.h"
+#include "selector/channel_list_text.h"
 #include "daq.h"
 #include "run_time.h"
 

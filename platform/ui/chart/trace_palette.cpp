@@ -1,5 +1,5 @@
 // The fixed palette of the first sixteen traces, and hues by the golden angle after them.
-#include "trace_palette.h"
+#include "chart/trace_palette.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // The completer works on the last entry of the list and puts a chosen name in its place.
-#include "channel_completer.h"
+#include "selector/channel_completer.h"
 
 #include <QAbstractItemView>
 

@@ -1,5 +1,5 @@
 // Checkable list of channels with OK and Cancel; accessible names let screen readers and tests find it.
-#include "channel_dialog.h"
+#include "selector/channel_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
