@@ -10,13 +10,25 @@
 #include <cmath>
 
 #include "callback_dispatcher.h"
+#include "timer/tick_stamp.h"
 
 namespace tovanek::ui {
 namespace {
 
 constexpr double kCatchUpSeconds = 0.05;
 
+TickStamp currentTick;
+
+// Marks the tick as the one being delivered for as long as its handlers run.
+class TickInFlight {
+public:
+    TickInFlight(uint64_t slot, double intervalSeconds) { currentTick = {true, slot, intervalSeconds}; }
+    ~TickInFlight() { currentTick.active = false; }
+};
+
 }  // namespace
+
+const TickStamp &CurrentTick() { return currentTick; }
 
 TimerControl::TimerControl(QWidget *parent) : QWidget(parent) {
     setFixedSize(0, 0);
@@ -42,6 +54,7 @@ void TimerControl::changeEvent(QEvent *event) {
 
 void TimerControl::Reschedule() {
     ++schedule_;
+    slotsSinceArm_ = 0;
     armed_ = isEnabled() && timerFd_.valid() && timerFd_.Arm(interval_);
     if (!armed_ && timerFd_.valid()) timerFd_.Disarm();
 }
@@ -54,15 +67,19 @@ void TimerControl::OnExpiry() {
     const uint64_t expirations = timerFd_.ReadExpirations();
     if (!armed_ || expirations == 0) return;
     const uint64_t toDeliver = std::min(expirations, CatchUpLimit());
+    // The oldest expiries are the ones given up, so the delivered ones keep their own slots.
     missedTicks_ += expirations - toDeliver;
+    slotsSinceArm_ += expirations - toDeliver;
     const uint64_t schedule = schedule_;
     for (uint64_t tick = 0; tick < toDeliver && schedule == schedule_; ++tick) {
+        ++slotsSinceArm_;
         // Inside a callback's own event loop (a message box) a tick cannot reach the program.
         if (InsideCallback()) {
             ++missedTicks_;
             continue;
         }
         ++deliveredTicks_;
+        TickInFlight inFlight(slotsSinceArm_, interval_);
         emit ticked();
     }
 }

@@ -44,6 +44,8 @@ private:
     // Bumped on every re-arm or disarm, so a running burst of ticks can tell that it must stop.
     uint64_t schedule_ = 0;
     bool armed_ = false;
+    // Schedule slots consumed since the last arm, delivered or missed.
+    uint64_t slotsSinceArm_ = 0;
     quint64 deliveredTicks_ = 0;
     quint64 missedTicks_ = 0;
 };
