@@ -82,6 +82,7 @@ bench::RunFigures Program(const char *name, int intervalMs, double seconds, bool
 
 void BenchOneWidth(int channels, int intervalMs, double seconds, const bench::RunFigures &empty) {
     std::printf("program on 2 x %d simulated channels\n", channels);
+    std::fflush(stdout);
     bench::SetText(PANEL_CHANNEL_A, bench::AllChannelsOf("Sim1", channels));
     bench::SetText(PANEL_CHANNEL_B, bench::AllChannelsOf("Sim2", channels));
     const bench::RunFigures incremental = Program("program, new points only", intervalMs, seconds, false);
