@@ -1,8 +1,10 @@
-// Whole-program benchmark: the real program with its window shown, 2 x 32 simulated channels, group A
-// at each interval, against an empty callback on the same timer control and a plain precise QTimer,
-// and against the same program redrawing both charts in full on every tick.
+// Whole-program benchmark: the real program with its window shown, 2 x 32 and 2 x 256 simulated
+// channels, group A at each interval, against an empty callback on the same timer control and a plain
+// precise QTimer, and against the same program redrawing both charts in full on every tick. The program
+// runs on the read-stamping driver shim, so each row also gives the gaps between reads as the driver saw them.
 //
 // Usage (under a display, e.g. xvfb-run): tovanek_program_bench [seconds per run (20)] [interval ms ...]
+#include <QGuiApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 
 #include "control_catalogue.h"
 #include "program_run.h"
+#include "read_pace.h"
 #include "run_figures.h"
 #include "sim_devices.h"
 #include "chart/strip_chart.h"
@@ -17,7 +20,9 @@
 
 namespace {
 
-constexpr int kChannelsPerGroup = 32;
+// Each device has the most channels measured; a narrower run reads the first ones of each.
+constexpr int kChannelsPerGroupMeasured[] = {32, 256};
+constexpr int kChannelsPerDevice = 256;
 
 struct BenchSettings {
     double seconds = 20;
@@ -75,14 +80,11 @@ bench::RunFigures Program(const char *name, int intervalMs, double seconds, bool
     return figures;
 }
 
-void BenchOneInterval(int intervalMs, double seconds) {
-    std::printf("\ngroup A at %d ms, 2 x %d simulated channels, %.0f s per run\n", intervalMs, kChannelsPerGroup,
-                seconds);
-    bench::PrintHeader();
-    bench::SetNumber(PANEL_INTERVAL_A, intervalMs);
-    const bench::RunFigures empty = EmptyTimerControl(intervalMs, seconds);
-    bench::PrintRow(empty);
-    bench::PrintRow(PlainPreciseQTimer(intervalMs, seconds));
+void BenchOneWidth(int channels, int intervalMs, double seconds, const bench::RunFigures &empty) {
+    std::printf("program on 2 x %d simulated channels\n", channels);
+    std::fflush(stdout);
+    bench::SetText(PANEL_CHANNEL_A, bench::AllChannelsOf("Sim1", channels));
+    bench::SetText(PANEL_CHANNEL_B, bench::AllChannelsOf("Sim2", channels));
     const bench::RunFigures incremental = Program("program, new points only", intervalMs, seconds, false);
     bench::PrintRow(incremental);
     const bench::RunFigures full = Program("program, full redraw every tick", intervalMs, seconds, true);
@@ -93,9 +95,18 @@ void BenchOneInterval(int intervalMs, double seconds) {
                 full.ticksPerSecond / incremental.ticksPerSecond);
 }
 
+void BenchOneInterval(int intervalMs, double seconds) {
+    std::printf("\ngroup A at %d ms, %.0f s per run, platform %s (gaps between reads of group A in ms)\n",
+                intervalMs, seconds, qPrintable(QGuiApplication::platformName()));
+    bench::PrintHeader();
+    bench::SetNumber(PANEL_INTERVAL_A, intervalMs);
+    const bench::RunFigures empty = EmptyTimerControl(intervalMs, seconds);
+    bench::PrintRow(empty);
+    bench::PrintRow(PlainPreciseQTimer(intervalMs, seconds));
+    for (int channels : kChannelsPerGroupMeasured) BenchOneWidth(channels, intervalMs, seconds, empty);
+}
+
 void BenchAll(const BenchSettings &settings) {
-    bench::SetText(PANEL_CHANNEL_A, bench::AllChannelsOf("Sim1", kChannelsPerGroup));
-    bench::SetText(PANEL_CHANNEL_B, bench::AllChannelsOf("Sim2", kChannelsPerGroup));
     for (int intervalMs : settings.intervalsMs) BenchOneInterval(intervalMs, settings.seconds);
     bench::CloseWindow();
 }
@@ -108,10 +119,11 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "usage: %s [seconds per run > 0] [interval in whole ms > 0 ...]\n", argv[0]);
         return 2;
     }
-    if (!bench::UseTwoSimDevices(kChannelsPerGroup)) {
+    if (!bench::UseTwoSimDevices(kChannelsPerDevice)) {
         std::fprintf(stderr, "%s: cannot write the driver configuration under /tmp\n", argv[0]);
         return 2;
     }
+    bench::UseReadStampingDriver();
     const int status = bench::RunProgram([&] { BenchAll(settings); });
     if (status != 0) std::fprintf(stderr, "%s: the program ended with status %d\n", argv[0], status);
     return status == 0 ? 0 : 1;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "read_pace.h"
+
 namespace bench {
 
 struct RunFigures {
@@ -16,6 +18,7 @@ struct RunFigures {
     double framesPerSecond = 0;
     uint64_t residentStartKiB = 0;
     uint64_t residentEndKiB = 0;
+    ReadPace pace;
 };
 
 // What a run counts; each returns a running total.
