@@ -107,9 +107,7 @@ void RecordingWriter::run() {
         const bool finishing = finishing_.load(std::memory_order_acquire);
         if (mismatched_.load(std::memory_order_acquire) || overflowed_.load(std::memory_order_acquire)) {
             if (writing) flush(buffer);
-            fail(mismatched_.load(std::memory_order_acquire)
-                     ? "a scan did not have as many values as its group has channels"
-                     : "the disk could not keep up: " + std::to_string(queue_.Slots()) + " scans were waiting");
+            fail({});
         }
         writing = writing && !failed_.load(std::memory_order_acquire);
         // Once failed, the queued scans are dropped so the owner's adds keep going through.
@@ -178,7 +176,13 @@ void RecordingWriter::syncAndCheck() {
     if (fstat(fd_, &status) == 0 && status.st_nlink == 0) fail("the file was deleted");
 }
 
-void RecordingWriter::fail(const std::string &cause) {
+void RecordingWriter::fail(const std::string &writeCause) {
+    // A full queue or a bad scan came first where a write fails after it, so it is the cause to name.
+    const std::string cause = mismatched_.load(std::memory_order_acquire)
+                                  ? "a scan did not have as many values as its group has channels"
+                              : overflowed_.load(std::memory_order_acquire)
+                                  ? "the disk could not keep up: " + std::to_string(queue_.Slots()) + " scans were waiting"
+                                  : writeCause;
     {
         std::lock_guard lock(failureMutex_);
         if (!failureMessage_.empty()) return;
@@ -189,7 +193,7 @@ void RecordingWriter::fail(const std::string &cause) {
     writeEndLine("recording error: " + cause);
 }
 
-// Best effort: after a failure the line may not fit, and the rows before it are what matters.
+// After a failure the line may not fit; then it is left out whole, as the rows before it are what matters.
 void RecordingWriter::writeEndLine(const std::string &how) {
     const std::string line = EndLine(how);
     size_t done = 0;
@@ -199,6 +203,7 @@ void RecordingWriter::writeEndLine(const std::string &how) {
         if (written <= 0) break;
         done += static_cast<size_t>(written);
     }
+    if (done < line.size() && regularFile_ && ftruncate(fd_, static_cast<off_t>(BytesWritten())) == 0) done = 0;
     bytesWritten_.fetch_add(done, std::memory_order_relaxed);
     if (regularFile_) fdatasync(fd_);
 }

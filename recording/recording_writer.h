@@ -39,7 +39,7 @@ private:
     bool dropScan();
     bool flush(std::string &buffer);
     void syncAndCheck();
-    void fail(const std::string &cause);
+    void fail(const std::string &writeCause);
     void writeEndLine(const std::string &how);
 
     const int fd_;
