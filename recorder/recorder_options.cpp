@@ -1,0 +1,71 @@
+// Parses the recorder's command line, reading numbers with '.' whatever the locale.
+#include "recorder_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool parseNumber(const char *text, double &value) {
+    const char *end = text + std::strlen(text);
+    const auto result = std::from_chars(text, end, value);
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+}
+
+bool takeNumber(const char *name, const char *text, double &value, std::string &error) {
+    if (parseNumber(text, value)) return true;
+    error = std::string("--") + name + " needs a number, not \"" + text + "\"";
+    return false;
+}
+
+bool checkValues(const RecorderOptions &options, std::string &error) {
+    if (options.channels.empty()) error = "--channels is required";
+    else if (!(options.maximum > options.minimum)) error = "--max must be above --min";
+    else if (!(options.intervalMs > 0)) error = "--interval must be above 0 ms";
+    else if (options.durationSeconds < 0) error = "--duration cannot be negative";
+    return error.empty();
+}
+
+}  // namespace
+
+const char *RecorderUsage() {
+    return "Usage: tovanek-record --channels LIST [--min VOLTS] [--max VOLTS] [--interval MS]\n"
+           "                      [--duration SECONDS] [--output FILE|-]\n"
+           "Records analog input voltages to a CSV file until the duration is over or Ctrl+C.\n"
+           "\n"
+           "  --channels LIST    physical channels, such as 'Sim1/ai0:3, Sim2/ai5'\n"
+           "  --min VOLTS        lowest voltage expected (default -10)\n"
+           "  --max VOLTS        highest voltage expected (default 10)\n"
+           "  --interval MS      time between scans in milliseconds (default 100)\n"
+           "  --duration SECONDS how long to record (default: until Ctrl+C or SIGTERM)\n"
+           "  --output FILE      the file to create, never replacing one; - is standard output\n"
+           "                     (default: a new tovanek-YYYYMMDD-HHMMSS.csv in Documents/Tovanek)\n"
+           "  --help             show this text\n"
+           "  --version          show the version\n"
+           "\n"
+           "Exit status: 0 done, 1 driver failure, 2 usage, 3 the file could not be written.\n";
+}
+
+bool ParseRecorderOptions(int argc, char **argv, RecorderOptions &options, std::string &error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--help" || name == "-h") { options.help = true; continue; }
+        if (name == "--version") { options.version = true; continue; }
+        if (i + 1 >= argc) {
+            error = name.rfind("--", 0) == 0 ? name + " needs a value" : "unknown argument \"" + name + "\"";
+            return false;
+        }
+        const char *value = argv[++i];
+        bool ok = true;
+        if (name == "--channels") options.channels = value;
+        else if (name == "--output") options.output = value;
+        else if (name == "--min") ok = takeNumber("min", value, options.minimum, error);
+        else if (name == "--max") ok = takeNumber("max", value, options.maximum, error);
+        else if (name == "--interval") ok = takeNumber("interval", value, options.intervalMs, error);
+        else if (name == "--duration") ok = takeNumber("duration", value, options.durationSeconds, error);
+        else { error = "unknown option \"" + name + "\""; return false; }
+        if (!ok) return false;
+    }
+    return options.help || options.version || checkValues(options, error);
+}

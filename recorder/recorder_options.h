@@ -1,0 +1,19 @@
+// The recorder's command line.
+#pragma once
+
+#include <string>
+
+struct RecorderOptions {
+    std::string channels;
+    double minimum = -10.0;
+    double maximum = 10.0;
+    double intervalMs = 100.0;
+    double durationSeconds = 0.0;  // 0: until Ctrl+C or SIGTERM
+    std::string output;            // empty: a new file in the default folder; "-": standard output
+    bool help = false;
+    bool version = false;
+};
+
+// False with `error` set when the command line is not usable.
+bool ParseRecorderOptions(int argc, char **argv, RecorderOptions &options, std::string &error);
+const char *RecorderUsage();

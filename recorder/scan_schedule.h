@@ -1,0 +1,23 @@
+// An absolute monotonic schedule: ticks at start + n × interval, late ones counted as missed, never bursting.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+class ScanSchedule {
+public:
+    ScanSchedule(double intervalMs, double durationSeconds);
+    // Sleeps until the next tick is due. False when the duration is over or a signal interrupted.
+    bool WaitForTick();
+    // Seconds since the start on the monotonic clock.
+    double Elapsed() const;
+    uint64_t Missed() const { return missed_; }
+
+private:
+    int64_t now() const;
+    const int64_t start_;
+    const int64_t interval_;
+    const int64_t end_;  // 0: no end
+    int64_t next_;
+    uint64_t missed_ = 0;
+};

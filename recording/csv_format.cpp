@@ -1,0 +1,124 @@
+// The recording's CSV text, built with std::to_chars so that no locale can change a digit.
+#include "csv_format.h"
+
+#include <charconv>
+#include <ctime>
+
+namespace {
+
+void appendChars(std::string &out, double value, std::chars_format format, int precision) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, format, precision);
+    out.append(text, result.ptr);
+}
+
+void appendNumber(std::string &out, double value) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
+// Metadata lines must stay one line each, whatever a channel name or a driver text holds.
+std::string oneLine(std::string_view text) {
+    std::string line(text);
+    for (char &c : line) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return line;
+}
+
+std::string groupLine(char letter, const RecordingGroup &group) {
+    std::string line = "# group ";
+    line += letter;
+    if (group.channels.empty()) return line + ": none\n";
+    line += ": channels ";
+    for (size_t i = 0; i < group.channels.size(); ++i) {
+        if (i > 0) line += ", ";
+        line += oneLine(group.channels[i]);
+    }
+    line += "; range ";
+    appendNumber(line, group.minimum);
+    line += " V to ";
+    appendNumber(line, group.maximum);
+    line += " V; interval ";
+    appendNumber(line, group.intervalMs);
+    line += " ms\n";
+    return line;
+}
+
+void appendHeaderCells(std::string &row, char letter, const RecordingGroup &group) {
+    for (const std::string &channel : group.channels) {
+        row += ',';
+        AppendField(row, std::string(1, letter) + " " + channel + " [V]");
+    }
+}
+
+void appendCells(std::string &out, const double *values, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        out += ',';
+        if (values != nullptr) AppendValue(out, values[i]);
+    }
+}
+
+}  // namespace
+
+void AppendValue(std::string &out, double value) { appendChars(out, value, std::chars_format::general, 9); }
+
+void AppendSeconds(std::string &out, double seconds) { appendChars(out, seconds, std::chars_format::fixed, 6); }
+
+void AppendField(std::string &out, std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+std::string IsoUtcMilliseconds(std::chrono::system_clock::time_point time) {
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch());
+    const std::time_t seconds = static_cast<std::time_t>(sinceEpoch.count() / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    const size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::string iso(text, length);
+    const int milliseconds = static_cast<int>(sinceEpoch.count() % 1000);
+    iso += '.';
+    iso += static_cast<char>('0' + milliseconds / 100);
+    iso += static_cast<char>('0' + milliseconds / 10 % 10);
+    iso += static_cast<char>('0' + milliseconds % 10);
+    iso += 'Z';
+    return iso;
+}
+
+std::string MetadataLines(const RecordingSetup &setup, std::chrono::system_clock::time_point started) {
+    std::string lines = "# Tovanek recording\n";
+    lines += "# started: " + IsoUtcMilliseconds(started) + "\n";
+    lines += groupLine('A', setup.a);
+    lines += groupLine('B', setup.b);
+    lines += "# version: " + oneLine(setup.version) + "\n";
+    return lines;
+}
+
+std::string HeaderRow(const RecordingSetup &setup) {
+    std::string row = "time [s]";
+    appendHeaderCells(row, 'A', setup.a);
+    appendHeaderCells(row, 'B', setup.b);
+    row += '\n';
+    return row;
+}
+
+void AppendRow(std::string &out, double seconds, const double *a, uint32_t aCount, const double *b,
+               uint32_t bCount) {
+    AppendSeconds(out, seconds);
+    appendCells(out, a, aCount);
+    appendCells(out, b, bCount);
+    out += '\n';
+}
+
+std::string EndLine(std::string_view how) { return "# ended: " + oneLine(how) + "\n"; }

@@ -1,0 +1,70 @@
+// The process-wide recording behind the procedural calls.
+#include "recording.h"
+
+#include <chrono>
+#include <ctime>
+#include <memory>
+
+#include "recording_file.h"
+#include "recording_writer.h"
+
+namespace {
+
+struct Recording {
+    MessageQueue messages;
+    std::unique_ptr<RecordingWriter> writer;
+    RecordingState last;  // what the status shows once no writer is open
+};
+
+Recording &recording() {
+    static Recording instance;
+    return instance;
+}
+
+CreatedFile createFile(const RecordingSetup &setup, std::chrono::system_clock::time_point started) {
+    if (!setup.file.empty()) return CreateNamedFile(setup.file);
+    const std::time_t now = std::chrono::system_clock::to_time_t(started);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return CreateRecordingFile(setup.folder.empty() ? DefaultRecordingFolder() : setup.folder, local);
+}
+
+}  // namespace
+
+bool RecordingBegin(const RecordingSetup &setup) {
+    Recording &state = recording();
+    RecordingEnd("stopped");
+    const auto started = std::chrono::system_clock::now();
+    CreatedFile file = createFile(setup, started);
+    state.last = RecordingState{false, file.path, 0, {}};
+    if (file.fd < 0) {
+        state.last.message = "Recording not started: " + file.error + ".";
+        state.messages.Post(state.last.message);
+        return false;
+    }
+    state.writer = std::make_unique<RecordingWriter>(file.fd, file.path, setup, started, state.messages);
+    return true;
+}
+
+void RecordingAddScan(double seconds, const double *a, uint32_t aCount, const double *b, uint32_t bCount) {
+    RecordingWriter *writer = recording().writer.get();
+    if (writer != nullptr) writer->Add(seconds, a, aCount, b, bCount);
+}
+
+void RecordingEnd(const char *how) {
+    Recording &state = recording();
+    if (!state.writer) return;
+    state.writer->Finish(how != nullptr ? how : "stopped");
+    state.last = RecordingStatus();
+    state.last.recording = false;
+    state.writer.reset();
+}
+
+RecordingState RecordingStatus() {
+    const Recording &state = recording();
+    if (!state.writer) return state.last;
+    const RecordingWriter &writer = *state.writer;
+    return RecordingState{!writer.Failed(), writer.Path(), writer.BytesWritten(), writer.FailureMessage()};
+}
+
+bool RecordingTakeMessage(std::string &message) { return recording().messages.Take(message); }

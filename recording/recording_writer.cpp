@@ -1,0 +1,209 @@
+// The writer thread: formats queued scans, writes whole rows, syncs twice a second and watches the file.
+#include "recording_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "csv_format.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Below the promised second, so that a late wake-up still keeps it.
+constexpr auto kSyncPeriod = 500ms;
+constexpr auto kIdleWake = 100ms;
+constexpr size_t kWriteChunk = 64 * 1024;
+constexpr uint32_t kMinQueueScans = 256;
+constexpr uint32_t kMaxQueueScans = 8192;
+// Bounds the queue's memory for wide scans: at most this many doubles in all slots.
+constexpr size_t kMaxQueuedValues = 4 * 1024 * 1024;
+
+bool isRegularFile(int fd) {
+    struct stat status{};
+    return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+uint32_t queueScans(const RecordingSetup &setup) {
+    const size_t width = std::max<size_t>(1, setup.a.channels.size() + setup.b.channels.size());
+    uint32_t scans = setup.queueScans;
+    if (scans == 0) {
+        const double twoSeconds = setup.a.intervalMs > 0 ? 2000.0 / setup.a.intervalMs : kMinQueueScans;
+        scans = static_cast<uint32_t>(std::clamp<double>(twoSeconds, kMinQueueScans, kMaxQueueScans));
+        scans = static_cast<uint32_t>(std::min<size_t>(scans, std::max<size_t>(16, kMaxQueuedValues / width)));
+    }
+    return scans;
+}
+
+std::string writeCause(int error) {
+    if (error == ENOSPC || error == EDQUOT) return "the disk is full";
+    if (error == EPIPE) return "the output was closed by its reader";
+    return std::string("writing failed: ") + std::strerror(error);
+}
+
+// Signals belong to the program's own thread; the writer only sees errors such as EPIPE.
+std::thread startWithSignalsBlocked(RecordingWriter *writer, void (RecordingWriter::*run)()) {
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    std::thread thread(run, writer);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return thread;
+}
+
+}  // namespace
+
+RecordingWriter::RecordingWriter(int fd, std::string path, const RecordingSetup &setup,
+                                 std::chrono::system_clock::time_point started, MessageQueue &messages)
+    : fd_(fd), path_(std::move(path)), regularFile_(isRegularFile(fd)),
+      queue_(queueScans(setup), static_cast<uint32_t>(setup.a.channels.size()),
+             static_cast<uint32_t>(setup.b.channels.size())),
+      messages_(messages), firstLines_(MetadataLines(setup, started) + HeaderRow(setup)),
+      lastSync_(std::chrono::steady_clock::now()), thread_(startWithSignalsBlocked(this, &RecordingWriter::run)) {}
+
+RecordingWriter::~RecordingWriter() {
+    if (thread_.joinable()) Finish("closed");
+}
+
+void RecordingWriter::Add(double seconds, const double *a, uint32_t aCount, const double *b,
+                          uint32_t bCount) noexcept {
+    if (failed_.load(std::memory_order_relaxed) || (a == nullptr && b == nullptr)) return;
+    if ((a != nullptr && aCount != queue_.ACount()) || (b != nullptr && bCount != queue_.BCount())) {
+        mismatched_.store(true, std::memory_order_release);
+    } else if (queue_.TryPush(seconds, a, b)) {
+        scansWaiting_.release();
+        return;
+    } else {
+        overflowed_.store(true, std::memory_order_release);
+    }
+    failed_.store(true, std::memory_order_release);
+    scansWaiting_.release();
+}
+
+void RecordingWriter::Finish(const std::string &how) {
+    if (!thread_.joinable()) return;
+    how_ = how;
+    finishing_.store(true, std::memory_order_release);
+    scansWaiting_.release();
+    thread_.join();
+}
+
+std::string RecordingWriter::FailureMessage() const {
+    std::lock_guard lock(failureMutex_);
+    return failureMessage_;
+}
+
+void RecordingWriter::run() {
+    std::string buffer = std::move(firstLines_);
+    buffer.reserve(2 * kWriteChunk);
+    bool writing = true;
+    while (true) {
+        const bool woken = scansWaiting_.try_acquire_for(kIdleWake);
+        const bool finishing = finishing_.load(std::memory_order_acquire);
+        if (mismatched_.load(std::memory_order_acquire) || overflowed_.load(std::memory_order_acquire)) {
+            if (writing) flush(buffer);
+            fail({});
+        }
+        writing = writing && !failed_.load(std::memory_order_acquire);
+        // Once failed, the queued scans are dropped so the owner's adds keep going through.
+        const bool took = woken && (writing ? takeScan(buffer) : dropScan());
+        if (writing && (buffer.size() >= kWriteChunk || std::chrono::steady_clock::now() - lastSync_ >= kSyncPeriod)) {
+            writing = flush(buffer);
+            if (writing) syncAndCheck();
+        }
+        ScanQueue::Scan pending{};
+        if (finishing && !took && !queue_.Front(pending)) break;
+    }
+    if (writing && !failed_.load(std::memory_order_acquire) && flush(buffer)) writeEndLine(how_);
+    close(fd_);
+}
+
+bool RecordingWriter::takeScan(std::string &buffer) {
+    ScanQueue::Scan scan{};
+    if (!queue_.Front(scan)) return false;
+    AppendRow(buffer, scan.seconds, scan.a, queue_.ACount(), scan.b, queue_.BCount());
+    queue_.Pop();
+    return true;
+}
+
+bool RecordingWriter::dropScan() {
+    ScanQueue::Scan scan{};
+    if (!queue_.Front(scan)) return false;
+    queue_.Pop();
+    return true;
+}
+
+bool RecordingWriter::flush(std::string &buffer) {
+    size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t written = write(fd_, buffer.data() + done, buffer.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
+            // Keep the rows that reached the file whole, and drop a row cut short.
+            const size_t whole = buffer.rfind('\n', done == 0 ? 0 : done - 1);
+            const size_t keep = done == 0 || whole == std::string::npos ? 0 : whole + 1;
+            if (regularFile_ && keep < done) {
+                if (ftruncate(fd_, static_cast<off_t>(BytesWritten() + keep)) == 0) {
+                    lseek(fd_, 0, SEEK_END);
+                }
+            }
+            bytesWritten_.fetch_add(keep, std::memory_order_relaxed);
+            buffer.clear();
+            fail(writeCause(error));
+            return false;
+        }
+        done += static_cast<size_t>(written);
+    }
+    bytesWritten_.fetch_add(done, std::memory_order_relaxed);
+    buffer.clear();
+    return true;
+}
+
+void RecordingWriter::syncAndCheck() {
+    lastSync_ = std::chrono::steady_clock::now();
+    if (!regularFile_) return;
+    if (fdatasync(fd_) != 0 && errno != EINVAL) {
+        fail(writeCause(errno));
+        return;
+    }
+    struct stat status{};
+    if (fstat(fd_, &status) == 0 && status.st_nlink == 0) fail("the file was deleted");
+}
+
+void RecordingWriter::fail(const std::string &writeCause) {
+    // A full queue or a bad scan came first where a write fails after it, so it is the cause to name.
+    const std::string cause = mismatched_.load(std::memory_order_acquire)
+                                  ? "a scan did not have as many values as its group has channels"
+                              : overflowed_.load(std::memory_order_acquire)
+                                  ? "the disk could not keep up: " + std::to_string(queue_.Slots()) + " scans were waiting"
+                                  : writeCause;
+    {
+        std::lock_guard lock(failureMutex_);
+        if (!failureMessage_.empty()) return;
+        failureMessage_ = "Recording stopped: " + path_ + ": " + cause + ". What was written before is kept.";
+    }
+    failed_.store(true, std::memory_order_release);
+    messages_.Post(FailureMessage());
+    writeEndLine("recording error: " + cause);
+}
+
+// After a failure the line may not fit; then it is left out whole, as the rows before it are what matters.
+void RecordingWriter::writeEndLine(const std::string &how) {
+    const std::string line = EndLine(how);
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t written = write(fd_, line.data() + done, line.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        done += static_cast<size_t>(written);
+    }
+    if (done < line.size() && regularFile_ && ftruncate(fd_, static_cast<off_t>(BytesWritten())) == 0) done = 0;
+    bytesWritten_.fetch_add(done, std::memory_order_relaxed);
+    if (regularFile_) fdatasync(fd_);
+}

@@ -1,0 +1,62 @@
+// The writer thread of one recording file: scans in through a bounded queue, whole rows out, synced often.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <semaphore>
+#include <string>
+#include <thread>
+
+#include "message_queue.h"
+#include "recording_setup.h"
+#include "scan_queue.h"
+
+class RecordingWriter {
+public:
+    // Takes `fd`, open for writing; the metadata lines and the header row are its first bytes.
+    RecordingWriter(int fd, std::string path, const RecordingSetup &setup,
+                    std::chrono::system_clock::time_point started, MessageQueue &messages);
+    // Ends the file as "closed" if Finish was not called.
+    ~RecordingWriter();
+    RecordingWriter(const RecordingWriter &) = delete;
+    RecordingWriter &operator=(const RecordingWriter &) = delete;
+
+    // Never blocks or allocates. A null group was not read on this scan.
+    void Add(double seconds, const double *a, uint32_t aCount, const double *b, uint32_t bCount) noexcept;
+    // Writes what is queued, the closing line saying `how`, syncs and closes the file.
+    void Finish(const std::string &how);
+
+    const std::string &Path() const { return path_; }
+    uint64_t BytesWritten() const { return bytesWritten_.load(std::memory_order_relaxed); }
+    // True once the recording stopped by itself; the message names the file and the cause.
+    bool Failed() const { return failed_.load(std::memory_order_acquire); }
+    std::string FailureMessage() const;
+
+private:
+    void run();
+    bool takeScan(std::string &buffer);
+    bool dropScan();
+    bool flush(std::string &buffer);
+    void syncAndCheck();
+    void fail(const std::string &writeCause);
+    void writeEndLine(const std::string &how);
+
+    const int fd_;
+    const std::string path_;
+    const bool regularFile_;
+    ScanQueue queue_;
+    MessageQueue &messages_;
+    std::string firstLines_;
+    std::counting_semaphore<> scansWaiting_{0};
+    std::atomic<bool> finishing_{false};
+    std::atomic<bool> failed_{false};
+    std::atomic<bool> overflowed_{false};
+    std::atomic<bool> mismatched_{false};
+    std::atomic<uint64_t> bytesWritten_{0};
+    mutable std::mutex failureMutex_;
+    std::string failureMessage_;
+    std::string how_;
+    std::chrono::steady_clock::time_point lastSync_;
+    std::thread thread_;
+};
