@@ -1,9 +1,12 @@
-// Whole-program benchmark: the real program with its window shown, 2 x 32 simulated channels, group A
+// Whole-program benchmark: the real program with its window shown, 2 x N simulated channels, group A
 // at each interval, against an empty callback on the same timer control and a plain precise QTimer,
 // and against the same program redrawing both charts in full on every tick.
 //
 // Usage (under a display, e.g. xvfb-run): tovanek_program_bench [seconds per run (20)] [interval ms ...]
+// Channels per group: TOVANEK_BENCH_CHANNELS, a comma-separated list (default 32), each measured in turn.
+#include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -17,12 +20,26 @@
 
 namespace {
 
-constexpr int kChannelsPerGroup = 32;
+constexpr int kDefaultChannelsPerGroup = 32;
+constexpr int kLargestSimDevice = 1024;
 
 struct BenchSettings {
     double seconds = 20;
     std::vector<int> intervalsMs{1, 10};
+    std::vector<int> channelsPerGroup{kDefaultChannelsPerGroup};
 };
+
+bool ParseChannelCounts(const char *text, std::vector<int> &counts) {
+    if (text == nullptr) return true;
+    counts.clear();
+    for (const QString &entry : QString(text).split(',')) {
+        bool isNumber = false;
+        const int channels = entry.trimmed().toInt(&isNumber);
+        if (!isNumber || channels < 1 || channels > kLargestSimDevice) return false;
+        counts.push_back(channels);
+    }
+    return true;
+}
 
 bool ParseSettings(int argc, char *argv[], BenchSettings &settings) {
     for (int index = 1; index < argc; ++index) {
@@ -75,9 +92,8 @@ bench::RunFigures Program(const char *name, int intervalMs, double seconds, bool
     return figures;
 }
 
-void BenchOneInterval(int intervalMs, double seconds) {
-    std::printf("\ngroup A at %d ms, 2 x %d simulated channels, %.0f s per run\n", intervalMs, kChannelsPerGroup,
-                seconds);
+void BenchOneInterval(int intervalMs, int channels, double seconds) {
+    std::printf("\ngroup A at %d ms, 2 x %d simulated channels, %.0f s per run\n", intervalMs, channels, seconds);
     bench::PrintHeader();
     bench::SetNumber(PANEL_INTERVAL_A, intervalMs);
     const bench::RunFigures empty = EmptyTimerControl(intervalMs, seconds);
@@ -94,9 +110,11 @@ void BenchOneInterval(int intervalMs, double seconds) {
 }
 
 void BenchAll(const BenchSettings &settings) {
-    bench::SetText(PANEL_CHANNEL_A, bench::AllChannelsOf("Sim1", kChannelsPerGroup));
-    bench::SetText(PANEL_CHANNEL_B, bench::AllChannelsOf("Sim2", kChannelsPerGroup));
-    for (int intervalMs : settings.intervalsMs) BenchOneInterval(intervalMs, settings.seconds);
+    for (int channels : settings.channelsPerGroup) {
+        bench::SetText(PANEL_CHANNEL_A, bench::AllChannelsOf("Sim1", channels));
+        bench::SetText(PANEL_CHANNEL_B, bench::AllChannelsOf("Sim2", channels));
+        for (int intervalMs : settings.intervalsMs) BenchOneInterval(intervalMs, channels, settings.seconds);
+    }
     bench::CloseWindow();
 }
 
@@ -104,11 +122,12 @@ void BenchAll(const BenchSettings &settings) {
 
 int main(int argc, char *argv[]) {
     BenchSettings settings;
-    if (!ParseSettings(argc, argv, settings)) {
-        std::fprintf(stderr, "usage: %s [seconds per run > 0] [interval in whole ms > 0 ...]\n", argv[0]);
+    if (!ParseSettings(argc, argv, settings) || !ParseChannelCounts(std::getenv("TOVANEK_BENCH_CHANNELS"), settings.channelsPerGroup)) {
+        std::fprintf(stderr, "usage: [TOVANEK_BENCH_CHANNELS=n,...] %s [seconds per run > 0] [interval in whole ms > 0 ...]\n", argv[0]);
         return 2;
     }
-    if (!bench::UseTwoSimDevices(kChannelsPerGroup)) {
+    const int largest = *std::max_element(settings.channelsPerGroup.begin(), settings.channelsPerGroup.end());
+    if (!bench::UseTwoSimDevices(largest)) {
         std::fprintf(stderr, "%s: cannot write the driver configuration under /tmp\n", argv[0]);
         return 2;
     }
