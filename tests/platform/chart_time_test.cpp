@@ -1,4 +1,5 @@
 // Chart points at their true time: gaps at missed ticks, every Nth tick at gain N × interval.
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -84,6 +85,25 @@ TEST_F(ChartTime, AGapLongerThanTheHistoryLeavesOnlyTheNewPoint) {
     EXPECT_EQ(history.back(), 1'000'001);
     EXPECT_EQ(std::count_if(history.begin(), history.end(), [](double v) { return std::isnan(v); }), chart->pointsPerScreen() - 1);
     EXPECT_EQ(chart->NewestIndex(), 1'000'000);
+}
+
+// Gaps scroll in with the points, and the scrolled picture stays the one a full redraw gives.
+TEST_F(ChartTime, GapsDrawnIncrementallyEqualAFullRedraw) {
+    UiShowPanel(panel);
+    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
+    ASSERT_EQ(UiSetAxisRange(panel, kChart, UI_YAXIS, UI_MANUAL, 0, 200), UI_SUCCESS);
+    for (uint64_t slot = 1; slot < 160; ++slot) {
+        if (slot % 5 == 0 || (slot > 60 && slot < 70)) continue;
+        AppendAtSlot(slot, 0.01);
+        if (slot % 7 != 0) continue;
+        ASSERT_TRUE(ProcessEventsUntil([&, before = chart->framesPainted()] { return chart->framesPainted() > before; }));
+    }
+    const QImage incremental = chart->grab().toImage();
+    const quint64 fullRedraws = chart->fullRedraws();
+    ASSERT_EQ(UiSetAxisRange(panel, kChart, UI_YAXIS, UI_MANUAL, 0, 200), UI_SUCCESS);
+    const QImage full = chart->grab().toImage();
+    EXPECT_EQ(chart->fullRedraws(), fullRedraws + 1);
+    EXPECT_TRUE(incremental == full);
 }
 
 // The real timer, read every second tick as a slower group is: whatever ticks the machine misses, each

@@ -258,7 +258,7 @@ bool StripChart::DrawNewPointsOnly() {
     plot_.ScrollLeft(static_cast<int>(columns));
     // Starting one point early joins the new points to the picture already there.
     const size_t first = held > static_cast<size_t>(added) ? held - added - 1 : 0;
-    for (int trace = 0; trace < traceCount(); ++trace) plot_.DrawTrace(traces_[trace], first, scale, palette_.Colour(trace));
+    plot_.DrawTraces(traces_, first, scale, palette_);
     plot_.ClearLeftOf(static_cast<int>(std::max<int64_t>(0, scale.OldestColumn(traces_[0]))));
     return true;
 }
@@ -268,7 +268,7 @@ void StripChart::RedrawFully() {
     ++fullRedraws_;
     plot_.Clear();
     const PlotScale scale = Scale();
-    for (int trace = 0; trace < traceCount(); ++trace) plot_.DrawTrace(traces_[trace], 0, scale, palette_.Colour(trace));
+    plot_.DrawTraces(traces_, 0, scale, palette_);
     fullRedrawNeeded_ = false;
 }
 
