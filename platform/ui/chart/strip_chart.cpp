@@ -183,7 +183,8 @@ void StripChart::OnFrameDue() {
         return;
     }
     framePending_ = false;
-    update();
+    // New points change the plot and the axes, never the legend beside them.
+    update(AxesArea());
     if (sinceDescribed_.elapsed() >= kDescriptionIntervalMs) DescribeNow();
 }
 
