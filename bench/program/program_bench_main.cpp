@@ -4,8 +4,11 @@
 // runs on the read-stamping driver shim, so each row also gives the gaps between reads as the driver saw them.
 //
 // Usage (under a display, e.g. xvfb-run): tovanek_program_bench [seconds per run (20)] [interval ms ...]
+// Channels per group: TOVANEK_BENCH_CHANNELS, a comma-separated list (default 32,256), each measured in turn.
 #include <QGuiApplication>
+#include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -21,13 +24,25 @@
 namespace {
 
 // Each device has the most channels measured; a narrower run reads the first ones of each.
-constexpr int kChannelsPerGroupMeasured[] = {32, 256};
-constexpr int kChannelsPerDevice = 256;
+constexpr int kLargestSimDevice = 1024;
 
 struct BenchSettings {
     double seconds = 20;
     std::vector<int> intervalsMs{1, 10};
+    std::vector<int> channelsPerGroup{32, 256};
 };
+
+bool ParseChannelCounts(const char *text, std::vector<int> &counts) {
+    if (text == nullptr) return true;
+    counts.clear();
+    for (const QString &entry : QString(text).split(',')) {
+        bool isNumber = false;
+        const int channels = entry.trimmed().toInt(&isNumber);
+        if (!isNumber || channels < 1 || channels > kLargestSimDevice) return false;
+        counts.push_back(channels);
+    }
+    return true;
+}
 
 bool ParseSettings(int argc, char *argv[], BenchSettings &settings) {
     for (int index = 1; index < argc; ++index) {
@@ -95,7 +110,7 @@ void BenchOneWidth(int channels, int intervalMs, double seconds, const bench::Ru
                 full.ticksPerSecond / incremental.ticksPerSecond);
 }
 
-void BenchOneInterval(int intervalMs, double seconds) {
+void BenchOneInterval(int intervalMs, const std::vector<int> &channelsPerGroup, double seconds) {
     std::printf("\ngroup A at %d ms, %.0f s per run, platform %s (gaps between reads of group A in ms)\n",
                 intervalMs, seconds, qPrintable(QGuiApplication::platformName()));
     bench::PrintHeader();
@@ -103,11 +118,11 @@ void BenchOneInterval(int intervalMs, double seconds) {
     const bench::RunFigures empty = EmptyTimerControl(intervalMs, seconds);
     bench::PrintRow(empty);
     bench::PrintRow(PlainPreciseQTimer(intervalMs, seconds));
-    for (int channels : kChannelsPerGroupMeasured) BenchOneWidth(channels, intervalMs, seconds, empty);
+    for (int channels : channelsPerGroup) BenchOneWidth(channels, intervalMs, seconds, empty);
 }
 
 void BenchAll(const BenchSettings &settings) {
-    for (int intervalMs : settings.intervalsMs) BenchOneInterval(intervalMs, settings.seconds);
+    for (int intervalMs : settings.intervalsMs) BenchOneInterval(intervalMs, settings.channelsPerGroup, settings.seconds);
     bench::CloseWindow();
 }
 
@@ -115,11 +130,12 @@ void BenchAll(const BenchSettings &settings) {
 
 int main(int argc, char *argv[]) {
     BenchSettings settings;
-    if (!ParseSettings(argc, argv, settings)) {
-        std::fprintf(stderr, "usage: %s [seconds per run > 0] [interval in whole ms > 0 ...]\n", argv[0]);
+    if (!ParseSettings(argc, argv, settings) || !ParseChannelCounts(std::getenv("TOVANEK_BENCH_CHANNELS"), settings.channelsPerGroup)) {
+        std::fprintf(stderr, "usage: [TOVANEK_BENCH_CHANNELS=n,...] %s [seconds per run > 0] [interval in whole ms > 0 ...]\n", argv[0]);
         return 2;
     }
-    if (!bench::UseTwoSimDevices(kChannelsPerDevice)) {
+    const int largest = *std::max_element(settings.channelsPerGroup.begin(), settings.channelsPerGroup.end());
+    if (!bench::UseTwoSimDevices(largest)) {
         std::fprintf(stderr, "%s: cannot write the driver configuration under /tmp\n", argv[0]);
         return 2;
     }

@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "run_time.h"
+#include "chart/colour_key.h"
 #include "chart/strip_chart.h"
 #include "timer/timer_control.h"
 #include "ui.h"
@@ -24,6 +25,7 @@ void SetColour(QWidget *control, QColor colour) {
         control->setAutoFillBackground(true);
     }
     control->setPalette(palette);
+    ApplyKeyColour(control, colour);
 }
 
 int SetChartInt(StripChart *chart, int attribute, int value) {

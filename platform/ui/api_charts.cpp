@@ -1,11 +1,17 @@
-// UiSetAxisRange and UiAppendChartPoints on strip charts.
+// UiSetAxisRange, UiAppendChartPoints and UiSetChartTraceNames on strip charts.
+#include <cstring>
+
 #include "run_time.h"
 #include "chart/strip_chart.h"
+#include "timer/tick_stamp.h"
 #include "ui.h"
 
 using namespace tovanek::ui;
 
 namespace {
+
+// Room for the names of the most traces a chart takes, at up to 64 bytes a name.
+constexpr size_t kLongestNames = static_cast<size_t>(StripChart::kMaximumTraces) * 64;
 
 struct ChartLookup {
     StripChart *chart = nullptr;
@@ -42,7 +48,18 @@ extern "C" int UiAppendChartPoints(int panel, int control, const void *values, i
         const ChartLookup found = FindChart(panel, control);
         if (found.status != UI_SUCCESS) return found.status;
         if (!IsValidAppend(values, count, startIndex, skipCount, dataType)) return UI_ERR_BAD_VALUE;
-        found.chart->Append(static_cast<const double *>(values), count, startIndex, skipCount);
+        found.chart->Append(static_cast<const double *>(values), count, startIndex, skipCount, CurrentTick());
+        return UI_SUCCESS;
+    });
+}
+
+extern "C" int UiSetChartTraceNames(int panel, int control, const char *names) {
+    return Guarded([&] {
+        const ChartLookup found = FindChart(panel, control);
+        if (found.status != UI_SUCCESS) return found.status;
+        if (!names || strnlen(names, kLongestNames + 1) > kLongestNames) return UI_ERR_BAD_VALUE;
+        const QString text = QString::fromUtf8(names);
+        found.chart->SetTraceNames(text.isEmpty() ? QStringList() : text.split(','));
         return UI_SUCCESS;
     });
 }

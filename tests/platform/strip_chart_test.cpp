@@ -156,11 +156,18 @@ TEST_F(Chart, BadAxisRangesAreRefusedAndChangeNothing) {
     EXPECT_EQ(chart->yMaximum(), 10);
 }
 
-TEST(ChartLabels, SecondsFollowThePrecision) {
-    EXPECT_EQ(tovanek::ui::FormatSeconds(0.25, 2), "0.25");
-    EXPECT_EQ(tovanek::ui::FormatSeconds(12.0, 0), "12");
-    EXPECT_EQ(tovanek::ui::FormatSeconds(1234.0, -1), "1230");
-    EXPECT_EQ(tovanek::ui::FormatSeconds(1250.0, -2), "1300");
+TEST(ChartLabels, TimesSwitchToMinutesThenHoursOnLongRuns) {
+    using tovanek::ui::FormatTime;
+    const struct {
+        double seconds;
+        int decimals;
+        double largest;
+        const char *text;
+    } cases[] = {
+        {0.25, 2, 10, "0.25 s"},   {12, 0, 30, "12 s"},          {65, 0, 100, "1:05"},
+        {59.5, 1, 100, "0:59.5"}, {3725, 0, 7200, "1:02:05"}, {7200, 0, 90000, "2:00:00"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(FormatTime(c.seconds, c.decimals, c.largest), c.text) << c.seconds;
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(Values, RefusedAttributesChangeNothing) {
         {"gain on a button", 13, UI_ATTR_XAXIS_GAIN, true, 1, UI_ERR_BAD_ATTRIBUTE},
         {"enabled on a chart", 15, UI_ATTR_ENABLED, false, 1, UI_ERR_BAD_ATTRIBUTE},
         {"no traces", 15, UI_ATTR_NUM_TRACES, false, 0, UI_ERR_BAD_VALUE},
-        {"too many traces", 15, UI_ATTR_NUM_TRACES, false, 257, UI_ERR_BAD_VALUE},
+        {"too many traces", 15, UI_ATTR_NUM_TRACES, false, 65537, UI_ERR_BAD_VALUE},
         {"NaN gain", 15, UI_ATTR_XAXIS_GAIN, true, std::nan(""), UI_ERR_BAD_VALUE},
         {"negative gain", 15, UI_ATTR_XAXIS_GAIN, true, -1, UI_ERR_BAD_VALUE},
         {"absurd precision", 15, UI_ATTR_XPRECISION, false, 400, UI_ERR_BAD_VALUE},

@@ -2,10 +2,12 @@
 #ifndef TOVANEK_UI_CHART_AXES_H
 #define TOVANEK_UI_CHART_AXES_H
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace tovanek::ui {
 
@@ -16,14 +18,32 @@ struct AxesView {
     int64_t newestIndex = -1;
     int pointsPerScreen = 1;
     double secondsPerPoint = 1;
+    // Fewest digits after the point in labels given in seconds.
     int precision = 0;
 };
 
-// Space around the plot that the labels need.
-QRect PlotAreaWithin(const QRect &widget);
-void PaintAxes(QPainter &painter, const QRect &plot, const AxesView &view);
-// Seconds with `precision` decimals; a negative precision rounds to tens, hundreds, and so on.
-QString FormatSeconds(double seconds, int precision);
+struct AxisLabel {
+    QString text;
+    QRect box;
+    // Where the tick sits: a row for the y axis, a column for the x axis.
+    int tick = 0;
+};
+
+struct AxesLayout {
+    QRect plot;
+    std::vector<AxisLabel> yLabels;
+    std::vector<AxisLabel> xLabels;
+};
+
+// Ticks at nice values (y in volts, x in seconds, m:ss or h:mm:ss) and the plot area they leave; every
+// label box lies inside `area`, a label that would not fit is left out.
+AxesLayout LayOutAxes(const QFontMetrics &metrics, const QRect &area, const AxesView &view);
+void PaintAxes(QPainter &painter, const AxesLayout &layout);
+
+// 1, 2 or 5 times a power of ten, at least `raw`.
+double NiceStep(double raw);
+// A time with `decimals` digits after the point: "12.5 s" below a minute, then "1:05", then "1:00:05".
+QString FormatTime(double seconds, int decimals, double largestOnAxis);
 
 }  // namespace tovanek::ui
 

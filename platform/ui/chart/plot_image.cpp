@@ -58,6 +58,22 @@ QPen TracePen(QColor colour) {
     return pen;
 }
 
+void DrawTrace(QPainter &painter, const TraceHistory &history, size_t firstPosition, const PlotScale &scale) {
+    if (history.size() == 0) return;
+    const uint64_t oldestIndex = history.totalAppended() - history.size();
+    const int64_t rightColumn = scale.AbsoluteColumn(history.totalAppended() - 1) - (scale.width - 1);
+    TraceStroke stroke(painter);
+    for (size_t position = firstPosition; position < history.size(); ++position) {
+        const double value = history.At(position);
+        if (std::isnan(value)) {
+            stroke.Break();
+            continue;
+        }
+        const auto x = static_cast<int>(scale.AbsoluteColumn(oldestIndex + position) - rightColumn);
+        stroke.Add(x, scale.Row(value));
+    }
+}
+
 }  // namespace
 
 int64_t PlotScale::AbsoluteColumn(uint64_t pointIndex) const {
@@ -101,23 +117,14 @@ void PlotImage::ClearLeftOf(int column) {
     }
 }
 
-void PlotImage::DrawTrace(const TraceHistory &history, size_t firstPosition, const PlotScale &scale,
-                          QColor colour) {
-    if (history.size() == 0 || image_.isNull()) return;
+void PlotImage::DrawTraces(const std::vector<TraceHistory> &traces, size_t firstPosition, const PlotScale &scale,
+                           const TracePalette &palette) {
+    if (image_.isNull()) return;
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(TracePen(colour));
-    const uint64_t oldestIndex = history.totalAppended() - history.size();
-    const int64_t rightColumn = scale.AbsoluteColumn(history.totalAppended() - 1) - (scale.width - 1);
-    TraceStroke stroke(painter);
-    for (size_t position = firstPosition; position < history.size(); ++position) {
-        const double value = history.At(position);
-        if (std::isnan(value)) {
-            stroke.Break();
-            continue;
-        }
-        const auto x = static_cast<int>(scale.AbsoluteColumn(oldestIndex + position) - rightColumn);
-        stroke.Add(x, scale.Row(value));
+    for (size_t trace = 0; trace < traces.size(); ++trace) {
+        painter.setPen(TracePen(palette.Colour(static_cast<int>(trace))));
+        DrawTrace(painter, traces[trace], firstPosition, scale);
     }
 }
 

@@ -5,8 +5,10 @@
 #include <QColor>
 #include <QImage>
 #include <cstdint>
+#include <vector>
 
 #include "chart/trace_history.h"
+#include "chart/trace_palette.h"
 
 namespace tovanek::ui {
 
@@ -34,9 +36,11 @@ public:
     void ScrollLeft(int columns);
     // Clears the columns left of `column`, where only points no longer held were drawn.
     void ClearLeftOf(int column);
-    // Draws the points of `history` from `firstPosition` on, joined to each other; with several points
-    // in one column only that column's span from lowest to highest is drawn.
-    void DrawTrace(const TraceHistory &history, size_t firstPosition, const PlotScale &scale, QColor colour);
+    // Draws the points of every trace from `firstPosition` on, each joined to the next; with several
+    // points in one column only that column's span from lowest to highest is drawn. One painter serves
+    // all traces, which matters with a thousand of them.
+    void DrawTraces(const std::vector<TraceHistory> &traces, size_t firstPosition, const PlotScale &scale,
+                    const TracePalette &palette);
 
 private:
     QImage image_;

@@ -4,6 +4,10 @@
 // while points keep coming, asks for at most one paint per frame. The paint scrolls the plot image by the columns that
 // the new points take and draws only those points; the whole image is redrawn only after a resize, a
 // new range, trace count or time scale, or when the traces did not all advance together.
+//
+// Points sit at their true time: during a timer tick the first value each trace takes lands at the
+// tick's nominal time on the chart's own time axis, so a missed tick leaves a gap (NaN points, which
+// are never joined across) and later points keep their places.
 #include "chart/strip_chart.h"
 
 #include <QPaintEvent>
@@ -12,22 +16,26 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart/chart_axes.h"
-#include "chart/trace_palette.h"
+#include "chart/chart_description.h"
 
 namespace tovanek::ui {
 namespace {
 
 constexpr double kDefaultRefreshHz = 60.0;
+constexpr qint64 kDescriptionIntervalMs = 250;
+constexpr int kLegendWidth = 140;
+// A tick further from the anchor than this many points starts a new time axis rather than overflow.
+constexpr double kLargestStep = 1e15;
 
 }  // namespace
 
-StripChart::StripChart(QWidget *parent) : QWidget(parent) {
+StripChart::StripChart(QWidget *parent) : QWidget(parent), legend_(this) {
     connect(&frameTimer_, &QTimer::timeout, this, &StripChart::OnFrameDue);
     setMinimumSize(120, 80);
     // Each paint covers every pixel, so the group box behind need not be repainted on every frame.
     setAttribute(Qt::WA_OpaquePaintEvent);
     ResetHistory(1);
+    sinceDescribed_.start();
 }
 
 bool StripChart::IsValidGain(double secondsPerPoint) { return std::isfinite(secondsPerPoint) && secondsPerPoint > 0; }
@@ -49,36 +57,61 @@ void StripChart::setTraceCount(int traces) {
 
 // Each trace is built in place: a copied history would not keep the room its ring reserved.
 void StripChart::ResetHistory(size_t traces) {
+    const size_t held = std::min(static_cast<size_t>(pointsPerScreen_), std::max<size_t>(1, kPointBudget / traces));
     traces_.clear();
     traces_.reserve(traces);
-    for (size_t trace = 0; trace < traces; ++trace) traces_.emplace_back(pointsPerScreen_);
+    for (size_t trace = 0; trace < traces; ++trace) traces_.emplace_back(held);
     pendingPoints_.assign(traces, 0);
+    palette_.Fit(static_cast<int>(traces));
+    RefreshLegend();
+    RestartTimeAxis();
+}
+
+void StripChart::RestartTimeAxis() {
+    anchor_.set = false;
     RequestFullRedraw();
+}
+
+void StripChart::SetKeyColour(int position, QColor colour) {
+    palette_.SetKeyColour(position, colour);
+    palette_.Fit(traceCount());
+    RefreshLegend();
+    RequestFullRedraw();
+}
+
+void StripChart::SetTraceNames(const QStringList &names) {
+    names_ = names;
+    RefreshLegend();
+}
+
+void StripChart::RefreshLegend() {
+    legend_.Show(names_, palette_, traceCount());
+    DescribeNow();
 }
 
 void StripChart::setYMinimum(double minimum) {
     if (!std::isfinite(minimum)) return;
     yMinimum_ = minimum;
-    RequestFullRedraw();
+    RestartTimeAxis();
 }
 
 void StripChart::setYMaximum(double maximum) {
     if (!std::isfinite(maximum)) return;
     yMaximum_ = maximum;
-    RequestFullRedraw();
+    RestartTimeAxis();
 }
 
 void StripChart::SetYRange(double minimum, double maximum) {
     if (!IsValidRange(minimum, maximum)) return;
     yMinimum_ = minimum;
     yMaximum_ = maximum;
-    RequestFullRedraw();
+    RestartTimeAxis();
 }
 
 void StripChart::setXGain(double secondsPerPoint) {
     if (!IsValidGain(secondsPerPoint)) return;
     xGain_ = secondsPerPoint;
-    RequestFullRedraw();
+    RestartTimeAxis();
 }
 
 void StripChart::setXPrecision(int digits) {
@@ -87,8 +120,30 @@ void StripChart::setXPrecision(int digits) {
     RequestFullRedraw();
 }
 
-void StripChart::Append(const double *values, int count, int startIndex, int skipCount) {
+// The first tick after a reset anchors the axis at the next index; a tick earlier than the anchor (a
+// timer armed anew) anchors it again. Two appends in one tick, or a tick closer than one point to the
+// last, take the next index. Appends outside a tick never skip.
+uint64_t StripChart::IndexForTick(const TickStamp &tick) {
+    const uint64_t next = traces_[0].totalAppended();
+    const double seconds = tick.NominalSeconds();
+    const double steps = anchor_.set ? std::round((seconds - anchor_.seconds) / xGain_) : -1;
+    if (!(steps >= 0 && steps <= kLargestStep)) {
+        anchor_ = {true, seconds, next};
+        return next;
+    }
+    return std::max(next, anchor_.index + static_cast<uint64_t>(steps));
+}
+
+void StripChart::Append(const double *values, int count, int startIndex, int skipCount, const TickStamp &tick) {
     const size_t stride = static_cast<size_t>(skipCount) + 1;
+    if (count > 0 && tick.active) {
+        const uint64_t index = IndexForTick(tick);
+        const size_t receiving = std::min(traces_.size(), static_cast<size_t>(count));
+        for (size_t trace = 0; trace < receiving; ++trace) {
+            pendingPoints_[trace] += index - std::min(index, traces_[trace].totalAppended());
+            traces_[trace].SkipTo(index);
+        }
+    }
     for (int taken = 0; taken < count; ++taken) {
         const size_t trace = static_cast<size_t>(taken) % traces_.size();
         traces_[trace].Append(values[static_cast<size_t>(startIndex) + taken * stride]);
@@ -124,35 +179,57 @@ void StripChart::ScheduleFrame() {
 void StripChart::OnFrameDue() {
     if (!framePending_) {
         frameTimer_.stop();
+        DescribeNow();
         return;
     }
     framePending_ = false;
-    update();
+    // New points change the plot and the axes, never the legend beside them.
+    update(AxesArea());
+    if (sinceDescribed_.elapsed() >= kDescriptionIntervalMs) DescribeNow();
+}
+
+void StripChart::DescribeNow() {
+    sinceDescribed_.restart();
+    ChartFacts facts{pointsPerScreen_ * xGain_, yMinimum_, yMaximum_, legend_.Names(), {}};
+    facts.latestValues.reserve(traces_.size());
+    for (const TraceHistory &trace : traces_) facts.latestValues.push_back(trace.size() ? trace.At(trace.size() - 1) : std::nan(""));
+    setAccessibleDescription(DescribeChart(facts));
 }
 
 void StripChart::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
+    const int legendWidth = std::min(kLegendWidth, width() / 4);
+    legend_.setGeometry(width() - legendWidth, 0, legendWidth, height());
     fullRedrawNeeded_ = true;
 }
 
+QRect StripChart::AxesArea() const { return rect().adjusted(0, 0, -legend_.width(), 0); }
+
+AxesView StripChart::View() const {
+    return {yMinimum_, yMaximum_, NewestIndex(), pointsPerScreen_, xGain_, xPrecision_};
+}
+
+AxesLayout StripChart::AxesNow() const { return LayOutAxes(fontMetrics(), AxesArea(), View()); }
+
+// The plot image has one pixel per device pixel, so traces stay sharp on a scaled display.
 void StripChart::FitPlotImage(const QRect &plotArea) {
-    if (!plotArea.isValid() || plot_.image().size() == plotArea.size()) return;
-    plot_.Resize(plotArea.size());
+    const QSize devicePixels = (QSizeF(plotArea.size()) * devicePixelRatioF()).toSize();
+    if (!plotArea.isValid() || plot_.image().size() == devicePixels) return;
+    plot_.Resize(devicePixels);
     fullRedrawNeeded_ = true;
 }
 
 void StripChart::paintEvent(QPaintEvent *) {
     ++framesPainted_;
-    const QRect plotArea = PlotAreaWithin(rect());
-    FitPlotImage(plotArea);
+    const AxesLayout axes = AxesNow();
+    FitPlotImage(axes.plot);
     BringPlotUpToDate();
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
-    if (!plotArea.isValid()) return;
-    painter.drawImage(plotArea.topLeft(), plot_.image());
+    if (!axes.plot.isValid()) return;
+    painter.drawImage(axes.plot, plot_.image());
     painter.setPen(palette().color(QPalette::WindowText));
-    const int64_t newestIndex = static_cast<int64_t>(traces_[0].totalAppended()) - 1;
-    PaintAxes(painter, plotArea, {yMinimum_, yMaximum_, newestIndex, pointsPerScreen_, xGain_, xPrecision_});
+    PaintAxes(painter, axes);
 }
 
 void StripChart::BringPlotUpToDate() {
@@ -182,7 +259,7 @@ bool StripChart::DrawNewPointsOnly() {
     plot_.ScrollLeft(static_cast<int>(columns));
     // Starting one point early joins the new points to the picture already there.
     const size_t first = held > static_cast<size_t>(added) ? held - added - 1 : 0;
-    for (int trace = 0; trace < traceCount(); ++trace) plot_.DrawTrace(traces_[trace], first, scale, TraceColour(trace));
+    plot_.DrawTraces(traces_, first, scale, palette_);
     plot_.ClearLeftOf(static_cast<int>(std::max<int64_t>(0, scale.OldestColumn(traces_[0]))));
     return true;
 }
@@ -192,7 +269,7 @@ void StripChart::RedrawFully() {
     ++fullRedraws_;
     plot_.Clear();
     const PlotScale scale = Scale();
-    for (int trace = 0; trace < traceCount(); ++trace) plot_.DrawTrace(traces_[trace], 0, scale, TraceColour(trace));
+    plot_.DrawTraces(traces_, 0, scale, palette_);
     fullRedrawNeeded_ = false;
 }
 

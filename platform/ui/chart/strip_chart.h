@@ -2,13 +2,19 @@
 #ifndef TOVANEK_UI_STRIP_CHART_H
 #define TOVANEK_UI_STRIP_CHART_H
 
+#include <QElapsedTimer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
 
+#include "chart/chart_axes.h"
 #include "chart/plot_image.h"
 #include "chart/trace_history.h"
+#include "chart/trace_legend.h"
+#include "chart/trace_palette.h"
+#include "timer/tick_stamp.h"
 
 namespace tovanek::ui {
 
@@ -23,7 +29,12 @@ class StripChart : public QWidget {
     Q_PROPERTY(bool alwaysRedrawFully READ alwaysRedrawFully WRITE setAlwaysRedrawFully)
 
 public:
-    static constexpr int kMaximumTraces = 256;
+    // A driver task holds any number of distinct channels; 65536 is far beyond what a channel list of a
+    // few hundred characters names, and the point budget keeps memory bounded at any count.
+    static constexpr int kMaximumTraces = 65536;
+    // Points held by all traces together at most: a trace holds min(points per screen,
+    // kPointBudget / traces) points, 32 MiB of history per chart.
+    static constexpr size_t kPointBudget = size_t{1} << 22;
     static constexpr int kMaximumPointsPerScreen = 1'000'000;
     static constexpr int kMaximumPrecision = 15;
 
@@ -53,21 +64,48 @@ public:
     void setAlwaysRedrawFully(bool always) { alwaysRedrawFully_ = always; }
 
     // Takes `count` values, value k from values[startIndex + k * (skipCount + 1)], dealt to the traces in
-    // turn from trace 0.
-    void Append(const double *values, int count, int startIndex, int skipCount);
+    // turn from trace 0. Appended during a timer tick, the first value of each trace lands at the tick's
+    // true time, round((t - t0) / gain) points after the first tick since the last reset, and the points
+    // of missed ticks stay gaps; outside a tick the values take the next index.
+    void Append(const double *values, int count, int startIndex, int skipCount, const TickStamp &tick = {});
+
+    // Colour of the trace at `position` of the chart's colour key (the controls its `keyControls`
+    // property lists).
+    void SetKeyColour(int position, QColor colour);
+    QColor TraceColour(int trace) const { return palette_.Colour(trace); }
+    void SetTraceNames(const QStringList &names);
+    QStringList LegendNames() const { return legend_.Names(); }
 
     // For tests and benchmarks.
     size_t PointsHeld(int trace) const;
     std::vector<double> History(int trace) const;
     quint64 framesPainted() const { return framesPainted_; }
     quint64 fullRedraws() const { return fullRedraws_; }
+    // Index of the newest point of trace 0, -1 before any.
+    int64_t NewestIndex() const { return static_cast<int64_t>(traces_[0].totalAppended()) - 1; }
+    // The axes as the next paint lays them out.
+    AxesLayout AxesNow() const;
+    // Rewrites the accessible description now rather than at the next quarter second.
+    void DescribeNow();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Where the time axis starts: point `index` belongs to nominal tick time `seconds`.
+    struct TimeAnchor {
+        bool set = false;
+        double seconds = 0;
+        uint64_t index = 0;
+    };
+
     void ResetHistory(size_t traces);
+    uint64_t IndexForTick(const TickStamp &tick);
+    void RestartTimeAxis();
+    void RefreshLegend();
+    QRect AxesArea() const;
+    AxesView View() const;
     void RequestFullRedraw();
     void ScheduleFrame();
     void OnFrameDue();
@@ -79,6 +117,11 @@ private:
     PlotScale Scale() const;
 
     std::vector<TraceHistory> traces_;
+    TimeAnchor anchor_;
+    TracePalette palette_;
+    QStringList names_;
+    TraceLegend legend_;
+    QElapsedTimer sinceDescribed_;
     // Points appended to each trace since the plot image was last brought up to date.
     std::vector<size_t> pendingPoints_;
     PlotImage plot_;

@@ -2,6 +2,7 @@
 #include "chart/trace_history.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tovanek::ui {
 
@@ -17,6 +18,13 @@ void TraceHistory::Append(double value) {
         oldest_ = (oldest_ + 1) % capacity_;
     }
     ++totalAppended_;
+}
+
+void TraceHistory::SkipTo(uint64_t index) {
+    if (index <= totalAppended_) return;
+    const uint64_t gap = index - totalAppended_;
+    for (uint64_t filled = 0; filled < std::min<uint64_t>(gap, capacity_); ++filled) Append(std::numeric_limits<double>::quiet_NaN());
+    totalAppended_ = index;
 }
 
 // Until the ring is full the oldest point stays at slot 0; growth never reserves beyond the capacity.

@@ -19,6 +19,9 @@ public:
     explicit TraceHistory(size_t capacity);
 
     void Append(double value);
+    // Leaves the indexes before `index` as gaps (NaN), so that the next point gets `index`; costs at most
+    // one pass over the ring however long the gap.
+    void SkipTo(uint64_t index);
     size_t size() const { return ring_.size(); }
     // Position 0 is the oldest point held.
     double At(size_t position) const;

@@ -1,0 +1,24 @@
+// What a strip chart shows, in words for a screen reader.
+#ifndef TOVANEK_UI_CHART_DESCRIPTION_H
+#define TOVANEK_UI_CHART_DESCRIPTION_H
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tovanek::ui {
+
+struct ChartFacts {
+    double secondsOnScreen = 0;
+    double yMinimum = 0;
+    double yMaximum = 0;
+    QStringList traceNames;
+    // NaN for a trace without a value yet, or whose newest point is a gap.
+    std::vector<double> latestValues;
+};
+
+QString DescribeChart(const ChartFacts &facts);
+
+}  // namespace tovanek::ui
+
+#endif

@@ -1,0 +1,131 @@
+// Chart points at their true time: gaps at missed ticks, every Nth tick at gain N × interval.
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "callback_recorder.h"
+#include "chart/strip_chart.h"
+#include "panel/panel_registry.h"
+#include "timer/timer_control.h"
+#include "ui.h"
+
+using namespace tovanek::test;
+using tovanek::ui::FindControlAs;
+using tovanek::ui::StripChart;
+using tovanek::ui::TickStamp;
+using tovanek::ui::TimerControl;
+
+namespace {
+
+constexpr int kChart = 15;
+constexpr int kTimer = 20;
+
+// A history as text, gaps as "-", so that a failure shows where the points went.
+std::string Positions(const std::vector<double> &history) {
+    std::string text;
+    for (double value : history) text += (std::isnan(value) ? std::string("-") : std::to_string(static_cast<int>(value))) + " ";
+    return text;
+}
+
+class ChartTime : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        panel = LoadGood();
+        chart = FindControlAs<StripChart>(panel, kChart);
+        ASSERT_NE(chart, nullptr);
+    }
+    void AppendAtSlot(uint64_t slot, double intervalSeconds) {
+        const double value = static_cast<double>(slot);
+        chart->Append(&value, 1, 0, 0, TickStamp{true, slot, intervalSeconds});
+    }
+
+    int panel = 0;
+    StripChart *chart = nullptr;
+};
+
+TEST_F(ChartTime, EachTickLandsAtItsSlotAndMissedSlotsStayGaps) {
+    const struct {
+        const char *what;
+        double gain;
+        std::vector<uint64_t> tickSlots;
+        const char *positions;
+    } cases[] = {
+        {"every tick", 0.01, {1, 2, 3}, "1 2 3 "},
+        {"two missed ticks", 0.01, {4, 5, 8, 9}, "4 5 - - 8 9 "},
+        {"every third tick", 0.03, {3, 6, 9}, "3 6 9 "},
+        {"every third tick, one of them missed", 0.03, {3, 6, 12, 15}, "3 6 - 12 15 "},
+        {"the axis starts at the first tick, not at slot 0", 0.01, {40, 41}, "40 41 "},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_XAXIS_GAIN, c.gain), UI_SUCCESS);
+        for (uint64_t slot : c.tickSlots) AppendAtSlot(slot, 0.01);
+        EXPECT_EQ(Positions(chart->History(0)), c.positions) << c.what;
+        ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, 1), UI_SUCCESS);
+    }
+}
+
+TEST_F(ChartTime, UntimedAppendsAndRepeatsInOneTickTakeTheNextIndex) {
+    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
+    AppendAtSlot(1, 0.01);
+    AppendAtSlot(1, 0.01);
+    const double untimed = 7;
+    ASSERT_EQ(UiAppendChartPoints(panel, kChart, &untimed, 1, 0, 0, UI_VAL_DOUBLE), UI_SUCCESS);
+    AppendAtSlot(5, 0.01);
+    EXPECT_EQ(Positions(chart->History(0)), "1 1 7 - 5 ");
+}
+
+TEST_F(ChartTime, AGapLongerThanTheHistoryLeavesOnlyTheNewPoint) {
+    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
+    AppendAtSlot(1, 0.01);
+    AppendAtSlot(1'000'001, 0.01);
+    const std::vector<double> history = chart->History(0);
+    ASSERT_EQ(history.size(), static_cast<size_t>(chart->pointsPerScreen()));
+    EXPECT_EQ(history.back(), 1'000'001);
+    EXPECT_EQ(std::count_if(history.begin(), history.end(), [](double v) { return std::isnan(v); }), chart->pointsPerScreen() - 1);
+    EXPECT_EQ(chart->NewestIndex(), 1'000'000);
+}
+
+// Gaps scroll in with the points, and the scrolled picture stays the one a full redraw gives.
+TEST_F(ChartTime, GapsDrawnIncrementallyEqualAFullRedraw) {
+    UiShowPanel(panel);
+    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
+    ASSERT_EQ(UiSetAxisRange(panel, kChart, UI_YAXIS, UI_MANUAL, 0, 200), UI_SUCCESS);
+    for (uint64_t slot = 1; slot < 160; ++slot) {
+        if (slot % 5 == 0 || (slot > 60 && slot < 70)) continue;
+        AppendAtSlot(slot, 0.01);
+        if (slot % 7 != 0) continue;
+        ASSERT_TRUE(ProcessEventsUntil([&, before = chart->framesPainted()] { return chart->framesPainted() > before; }));
+    }
+    const QImage incremental = chart->grab().toImage();
+    const quint64 fullRedraws = chart->fullRedraws();
+    ASSERT_EQ(UiSetAxisRange(panel, kChart, UI_YAXIS, UI_MANUAL, 0, 200), UI_SUCCESS);
+    const QImage full = chart->grab().toImage();
+    EXPECT_EQ(chart->fullRedraws(), fullRedraws + 1);
+    EXPECT_TRUE(incremental == full);
+}
+
+// The real timer, read every second tick as a slower group is: whatever ticks the machine misses, each
+// point sits at (its slot - the first slot) / 2.
+TEST_F(ChartTime, EverySecondTickOfTheRealTimerAtTwiceTheInterval) {
+    auto *timer = FindControlAs<TimerControl>(panel, kTimer);
+    ASSERT_EQ(UiSetAttribute(panel, kTimer, UI_ATTR_INTERVAL, 0.002), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_XAXIS_GAIN, 0.004), UI_SUCCESS);
+    QObject::connect(timer, &TimerControl::ticked, [&] {
+        const TickStamp &tick = tovanek::ui::CurrentTick();
+        if (tick.slot % 2 != 0) return;
+        const double slot = static_cast<double>(tick.slot);
+        UiAppendChartPoints(panel, kChart, &slot, 1, 0, 0, UI_VAL_DOUBLE);
+    });
+    ASSERT_EQ(UiSetAttribute(panel, kTimer, UI_ATTR_ENABLED, 1), UI_SUCCESS);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return chart->NewestIndex() >= 30; }));
+    ASSERT_EQ(UiSetAttribute(panel, kTimer, UI_ATTR_ENABLED, 0), UI_SUCCESS);
+    const std::vector<double> history = chart->History(0);
+    for (size_t position = 0; position < history.size(); ++position) {
+        if (std::isnan(history[position])) continue;
+        EXPECT_EQ((history[position] - history[0]) / 2, static_cast<double>(position)) << Positions(history);
+    }
+}
+
+}  // namespace
