@@ -1,5 +1,6 @@
 // The entry point of the IIO plugin: opens the local and the configured remote IIO contexts and
 // hands the driver one device per IIO device with voltage inputs.
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 
@@ -17,11 +18,18 @@ namespace {
 // cannot make the driver open serial lines or USB devices.
 constexpr std::string_view networkScheme = "ip:";
 
+bool noIioOnThisMachine(int failure) {
+    return failure == -ENOENT || failure == -ENODEV || failure == -ENXIO;
+}
+
 void findLocalDevices(const IioConfig &config, std::vector<FoundDevice> &found) {
     int failure = 0;
     ContextPtr context = openContext({}, failure);
     if (!context) {
-        std::fprintf(stderr, "tovanek-daq: no local IIO devices: %s\n", describeIioError(failure).c_str());
+        // Most machines have no IIO converters at all; only a real failure is worth a line.
+        if (!noIioOnThisMachine(failure)) {
+            std::fprintf(stderr, "tovanek-daq: local IIO devices not available: %s\n", describeIioError(failure).c_str());
+        }
         return;
     }
     const VoltageRange range{config.defaultMinimum, config.defaultMaximum};
