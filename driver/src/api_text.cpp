@@ -24,11 +24,9 @@ int32_t asStatus(uint32_t size) {
 
 }  // namespace
 
-// Returns 0 when the whole text fitted, else the size it needs (a positive warning); never fails.
+// This thread's latest failure. Returns 0 when the whole text fitted, else the size it needs (a positive warning); never fails.
 extern "C" int32_t DaqGetErrorText(char *buffer, uint32_t bufferSize) {
-    DriverState &state = driverState();
-    std::lock_guard guard(state.lock);
-    const uint32_t needed = copyTextCut(state.latestFailure, buffer, bufferSize);
+    const uint32_t needed = copyTextCut(latestFailure(), buffer, bufferSize);
     return buffer != nullptr && bufferSize >= needed ? DAQ_SUCCESS : asStatus(needed);
 }
 

@@ -1,8 +1,9 @@
 // The interface every device backend implements, and how the driver finds the backends.
 //
 // A device is named once in the registry and never goes away while the driver is loaded; a device
-// whose hardware has vanished answers reads with a failure status instead. Devices are used on the
-// caller's thread only.
+// whose hardware has vanished answers reads with a failure status instead. Devices are read on the
+// callers' threads, from several at once: a device serialises its own reads (and those of devices
+// sharing a connection with it); its name, channel count and ranges never change.
 #pragma once
 
 #include <chrono>

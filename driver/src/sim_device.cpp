@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 #include <thread>
 
@@ -69,9 +70,11 @@ public:
     }
 
 private:
+    // One read at a time: tasks on several threads share the device's scan count.
     template <typename RangeOf>
     int32_t readWith(const std::vector<uint32_t> &channels, RangeOf rangeOf, double *volts, Deadline deadline,
                      std::string &error) {
+        std::lock_guard guard(readLock_);
         const int32_t status = answerOrFail(deadline, error);
         if (status < 0) {
             return status;
@@ -125,7 +128,8 @@ private:
         return std::clamp(centre + 0.8 * halfSpan * waveform + noise, taskRange.minimum, taskRange.maximum);
     }
 
-    SimDeviceConfig config_;
+    const SimDeviceConfig config_;
+    std::mutex readLock_;
     uint64_t readCount_ = 0;
     uint64_t scanIndex_ = 0;
 };
