@@ -49,8 +49,10 @@ void reportUnavailable(const RemoteContextConfig &remote, const std::string &rea
                  remote.name.c_str(), remote.uri.c_str(), reason.c_str());
 }
 
+// libiio reports a daemon that never answers as a broken pipe once its own time-out has run out, so
+// a failure that took that long is told as what it is.
 std::string describeOpenFailure(int failure, Clock::duration took) {
-    if (statusFromIioError(failure) != DAQ_ERROR_TIMEOUT) {
+    if (statusFromIioError(failure) != DAQ_ERROR_TIMEOUT && took < std::chrono::seconds(1)) {
         return describeIioError(failure);
     }
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(took + std::chrono::milliseconds(500));
