@@ -50,6 +50,10 @@ run_tests() {
     LSAN_OPTIONS=suppressions="$PWD/tests/sanitizer/leak_suppressions.txt":print_suppressions=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-sanitize --output-on-failure -j2 --timeout 600
+  # The driver is called from several threads: its own tests again under ThreadSanitizer.
+  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVANEK_TSAN=ON -DTOVANEK_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-tsan -j"$(nproc)" --target driver_tests
+  TSAN_OPTIONS=halt_on_error=1:atexit_sleep_ms=0 ctest --test-dir build-tsan -L driver --output-on-failure -j2 --timeout 300
   if [ -x scripts/fuzz.sh ]; then scripts/fuzz.sh; fi
 }
 

@@ -1,4 +1,4 @@
-// Finds the devices of one libiio context that have input voltage channels.
+// Finds the devices of one libiio context that have input voltage channels, and makes driver devices of them.
 #include "context_devices.h"
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "device_names.h"
+#include "iio_voltage_device.h"
 
 namespace tovanek::daq::iio {
 namespace {
@@ -41,6 +42,21 @@ std::vector<FoundDevice> findVoltageDevices(const std::shared_ptr<ContextLink> &
     }
     std::stable_sort(found.begin(), found.end(), byDeviceNumber);
     return found;
+}
+
+DeviceList toDevices(std::vector<FoundDevice> found) {
+    std::vector<std::string> names;
+    for (const FoundDevice &device : found) {
+        names.push_back(device.name);
+    }
+    names = makeNamesUnique(names);
+    DeviceList devices;
+    for (size_t position = 0; position < found.size(); ++position) {
+        FoundDevice &device = found[position];
+        devices.push_back(std::make_unique<IioVoltageDevice>(std::move(names[position]), std::move(device.iioId),
+                                                             std::move(device.link), std::move(device.channels)));
+    }
+    return devices;
 }
 
 }  // namespace tovanek::daq::iio

@@ -1,4 +1,4 @@
-// Finds the devices of one libiio context that have input voltage channels.
+// Finds the devices of one libiio context that have input voltage channels, and makes driver devices of them.
 #pragma once
 
 #include <memory>
@@ -22,5 +22,8 @@ struct FoundDevice {
 // `prefix` is "" for the local machine and "machine." for a remote one.
 std::vector<FoundDevice> findVoltageDevices(const std::shared_ptr<ContextLink> &link, const std::string &prefix,
                                             VoltageRange defaultRange);
+
+// One driver device per found device, repeated names numbered apart ("-2", "-3", ...).
+DeviceList toDevices(std::vector<FoundDevice> found);
 
 }  // namespace tovanek::daq::iio

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <iio.h>
@@ -37,6 +38,8 @@ public:
     ContextLink(const ContextLink &) = delete;
     ContextLink &operator=(const ContextLink &) = delete;
 
+    // Held for a whole scan by the device reading: one libiio context answers one request at a time.
+    std::mutex &readLock() { return readLock_; }
     iio_context *context() const { return context_.get(); }
     uint64_t generation() const { return generation_; }
     bool isRemote() const { return !uri_.empty(); }
@@ -60,6 +63,7 @@ private:
         int failure = 0;
     };
 
+    std::mutex readLock_;
     std::string uri_;
     std::string description_;
     ContextPtr context_;

@@ -24,6 +24,7 @@ VoltageRange IioVoltageDevice::inputRange(uint32_t channel) const {
 
 int32_t IioVoltageDevice::readScan(const std::vector<uint32_t> &channels, double *volts, Deadline deadline,
                                    std::string &error) {
+    const std::lock_guard linkGuard(link_->readLock());
     const SigpipeGuard guard;
     // The first value is always asked for, even with no time left, so that a time-out of 0
     // reads what the device has now; only the values after it wait on the deadline.

@@ -53,9 +53,14 @@ extern "C" int32_t DaqStopTask(uint32_t task) {
     });
 }
 
-// Clearing never fails once the handle is known good, so the task's name is not needed after it.
+// Looked up and cleared in one step under the table's lock, so that two threads clearing one
+// handle clear it once. An operation still running on the task finishes on it undisturbed.
 extern "C" int32_t DaqClearTask(uint32_t task) {
-    return runTaskOperation("DaqClearTask", task, [task](DriverState &state, Task &, std::string &) {
+    return runOperation("DaqClearTask", [task](DriverState &state, std::string &detail) {
+        if (!state.tasks.find(task)) {
+            detail = "task handle " + std::to_string(task) + " is not an open task";
+            return DAQ_ERROR_INVALID_TASK;
+        }
         state.tasks.clear(task);
         return DAQ_SUCCESS;
     });

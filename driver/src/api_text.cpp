@@ -7,28 +7,15 @@ using namespace tovanek::daq;
 
 namespace {
 
-std::string allPhysicalChannels(const Registry &registry) {
-    std::string list;
-    for (const auto &device : registry.devices()) {
-        for (uint32_t channel = 0; channel < device->channelCount(); ++channel) {
-            list += list.empty() ? "" : ", ";
-            list += device->name() + "/ai" + std::to_string(channel);
-        }
-    }
-    return list;
-}
-
 int32_t asStatus(uint32_t size) {
     return size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
 }
 
 }  // namespace
 
-// Returns 0 when the whole text fitted, else the size it needs (a positive warning); never fails.
+// This thread's latest failure. Returns 0 when the whole text fitted, else the size it needs (a positive warning); never fails.
 extern "C" int32_t DaqGetErrorText(char *buffer, uint32_t bufferSize) {
-    DriverState &state = driverState();
-    std::lock_guard guard(state.lock);
-    const uint32_t needed = copyTextCut(state.latestFailure, buffer, bufferSize);
+    const uint32_t needed = copyTextCut(latestFailure(), buffer, bufferSize);
     return buffer != nullptr && bufferSize >= needed ? DAQ_SUCCESS : asStatus(needed);
 }
 
@@ -36,7 +23,7 @@ extern "C" int32_t DaqGetErrorText(char *buffer, uint32_t bufferSize) {
 // list is left untouched.
 extern "C" int32_t DaqGetPhysicalChannels(char *buffer, uint32_t bufferSize) {
     return runOperation("DaqGetPhysicalChannels", [&](DriverState &state, std::string &detail) {
-        const std::string list = allPhysicalChannels(*state.registry);
+        const std::string list = state.registry->physicalChannels();
         const auto needed = static_cast<uint32_t>(list.size() + 1);
         if (buffer == nullptr || bufferSize == 0) {
             return asStatus(needed);

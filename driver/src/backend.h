@@ -1,14 +1,16 @@
 // The interface every device backend implements, and how the driver finds the backends.
 //
 // A device is named once in the registry and never goes away while the driver is loaded; a device
-// whose hardware has vanished answers reads with a failure status instead. Devices are used on the
-// caller's thread only.
+// whose hardware has vanished answers reads with a failure status instead. Devices are read on the
+// callers' threads, from several at once: a device serialises its own reads (and those of devices
+// sharing a connection with it); its name, channel count and ranges never change.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver_config.h"
@@ -46,9 +48,27 @@ public:
 
 using DeviceList = std::vector<std::unique_ptr<Device>>;
 
-// A backend appends the devices it finds. A backend that finds nothing is not a failure; one that
+// Remote machines that a backend reaches on threads of its own, so that no caller ever waits on the
+// network. Their devices are handed over as they are found; the threads never call into the driver.
+class RemoteMachines {
+public:
+    virtual ~RemoteMachines() = default;
+    // Moves the devices found since the last call to the end of `devices`.
+    virtual void takeFound(DeviceList &devices) = 0;
+    // For a device name "<machine>.<device>" of a configured machine not reached (yet): "<machine>:
+    // still connecting", or "<machine>: connection refused" and the like. "" for any other name.
+    virtual std::string whyUnreached(std::string_view deviceName) const = 0;
+    // Waits at most `limit` for every machine to be reached or given up; true when all are. A
+    // machine still being reached goes on on its own after this object is destroyed, so the
+    // backend's code must then stay loaded.
+    virtual bool awaitSettled(std::chrono::milliseconds limit) = 0;
+};
+
+// A backend appends the devices it finds at once, and starts reaching its remote machines in
+// `remote` (left empty when it has none). A backend that finds nothing is not a failure; one that
 // cannot work at all returns a negative status and says why in `error`.
-using DiscoverDevices = int32_t (*)(const DriverConfig &config, DeviceList &devices, std::string &error);
+using DiscoverDevices = int32_t (*)(const DriverConfig &config, DeviceList &devices,
+                                    std::unique_ptr<RemoteMachines> &remote, std::string &error);
 
 // The IIO backend lives in its own plugin, libtovanek-daq-iio.so, so that the driver loads and the
 // simulated devices work on machines without libiio. The plugin exports this symbol with C linkage.

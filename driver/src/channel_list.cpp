@@ -118,8 +118,10 @@ int32_t parseEntry(std::string_view entry, const Registry &registry, std::vector
     }
     Device *device = registry.find(parts.device);
     if (device == nullptr) {
+        const std::string unreached = registry.whyUnreached(parts.device);
         error = "unknown device " + quoted(parts.device) + " in entry " + quoted(entry) +
-                ". Known devices: " + registry.knownDeviceNames() + ".";
+                (unreached.empty() ? ". Known devices: " + registry.knownDeviceNames() + "."
+                                   : ": its machine is not reached (" + unreached + ")");
         return DAQ_ERROR_UNKNOWN_DEVICE;
     }
     status = checkInDevice(*device, parts, entry, error);

@@ -5,6 +5,7 @@
 #include "config_parser.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -296,21 +297,27 @@ bool readRoot(const toml::table &root, DriverConfig &config, Problems &problems)
            readDriverFaults(reader, config) && readIio(reader, config.iio);
 }
 
-bool readWholeFile(const std::string &path, std::string &content) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
+// A folder or a device node named as the configuration would otherwise read as an empty file and
+// silently give the built-in devices.
+int32_t checkReadableFile(const std::string &path, std::string &error) {
+    std::error_code failure;
+    const auto status = std::filesystem::status(path, failure);
+    if (std::filesystem::is_directory(status)) {
+        error = "configuration file \"" + path + "\" is a folder, not a file";
+    } else if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = "configuration file \"" + path + "\" is not a regular file";
+    } else if (!std::ifstream(path)) {
+        error = "configuration file \"" + path + "\" cannot be read";
+    } else {
+        return DAQ_SUCCESS;
     }
-    std::ostringstream buffer;
-    buffer << file.rdbuf();
-    content = buffer.str();
-    return !file.bad();
+    return DAQ_ERROR_CONFIGURATION;
 }
 
-int32_t parseInto(const std::string &path, const std::string &content, DriverConfig &config, std::string &error) {
+int32_t parseInto(const std::string &path, DriverConfig &config, std::string &error) {
     Problems problems(path);
     try {
-        const toml::table root = toml::parse(content, path);
+        const toml::table root = toml::parse_file(path);
         if (readRoot(root, config, problems)) {
             return DAQ_SUCCESS;
         }
@@ -340,12 +347,8 @@ int32_t loadConfig(const ConfigLocation &location, DriverConfig &config, std::st
         return DAQ_SUCCESS;
     }
     config.sourcePath = location.path;
-    std::string content;
-    if (!readWholeFile(location.path, content)) {
-        error = "configuration file \"" + location.path + "\" cannot be read";
-        return DAQ_ERROR_CONFIGURATION;
-    }
-    return parseInto(location.path, content, config, error);
+    const int32_t status = checkReadableFile(location.path, error);
+    return status < 0 ? status : parseInto(location.path, config, error);
 }
 
 }  // namespace tovanek::daq

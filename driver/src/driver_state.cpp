@@ -1,4 +1,4 @@
-// The process-wide driver state and the recording of failures.
+// The process-wide driver state, task look-up and the recording of failures.
 #include "driver_state.h"
 
 #include <exception>
@@ -23,12 +23,30 @@ int32_t ensureRegistry(DriverState &state, std::string &detail) {
     return status;
 }
 
-int32_t recordFailure(DriverState &state, const char *operation, int32_t status, const std::string &detail) {
-    state.latestFailure = failureText(operation, status, detail);
+int32_t openTask(DriverState &state, uint32_t handle, std::shared_ptr<Task> &task, std::string &detail) {
+    std::lock_guard guard(state.lock);
+    int32_t status = ensureRegistry(state, detail);
+    if (status == DAQ_SUCCESS) {
+        task = state.tasks.find(handle);
+        if (!task) {
+            detail = "task handle " + std::to_string(handle) + " is not an open task";
+            status = DAQ_ERROR_INVALID_TASK;
+        }
+    }
     return status;
 }
 
-int32_t recordException(DriverState &state, const char *operation) {
+std::string &latestFailure() {
+    thread_local std::string text;
+    return text;
+}
+
+int32_t recordFailure(const char *operation, int32_t status, const std::string &detail) {
+    latestFailure() = failureText(operation, status, detail);
+    return status;
+}
+
+int32_t recordException(const char *operation) {
     std::string detail = "internal failure";
     try {
         throw;
@@ -39,7 +57,7 @@ int32_t recordException(DriverState &state, const char *operation) {
     } catch (...) {
     }
     try {
-        return recordFailure(state, operation, DAQ_ERROR_BACKEND, detail);
+        return recordFailure(operation, DAQ_ERROR_BACKEND, detail);
     } catch (...) {
         return DAQ_ERROR_BACKEND;
     }

@@ -52,7 +52,8 @@ LibraryHandle openPlugin(const std::string &path) {
     return library;
 }
 
-void discoverWith(void *library, const std::string &path, const DriverConfig &config, DeviceList &devices) {
+void discoverWith(void *library, const std::string &path, const DriverConfig &config, DeviceList &devices,
+                  std::unique_ptr<RemoteMachines> &remote) {
     auto discover = reinterpret_cast<DiscoverDevices>(dlsym(library, TOVANEK_IIO_DISCOVER_SYMBOL));
     if (discover == nullptr) {
         warn("IIO plugin \"" + path + "\" has no " TOVANEK_IIO_DISCOVER_SYMBOL "; its devices are not available");
@@ -61,7 +62,7 @@ void discoverWith(void *library, const std::string &path, const DriverConfig &co
     std::string error;
     int32_t status = DAQ_ERROR_BACKEND;
     try {
-        status = discover(config, devices, error);
+        status = discover(config, devices, remote, error);
     } catch (const std::exception &failure) {
         error = failure.what();
     }
@@ -72,14 +73,14 @@ void discoverWith(void *library, const std::string &path, const DriverConfig &co
 
 }  // namespace
 
-LibraryHandle addIioDevices(const DriverConfig &config, DeviceList &devices) {
+LibraryHandle addIioDevices(const DriverConfig &config, DeviceList &devices, std::unique_ptr<RemoteMachines> &remote) {
     if (pluginTurnedOff()) {
         return LibraryHandle();
     }
     const std::string path = pluginPath();
     LibraryHandle library = openPlugin(path);
     if (library) {
-        discoverWith(library.get(), path, config, devices);
+        discoverWith(library.get(), path, config, devices, remote);
     }
     return library;
 }

@@ -1,4 +1,4 @@
-// Builds the device registry and answers look-ups by name.
+// Builds the device registry, takes in remote devices as they are found, and answers look-ups by name.
 #include "registry.h"
 
 #include <cstdio>
@@ -21,17 +21,27 @@ std::unique_ptr<Registry> Registry::build() {
     addSimDevices(registry->config_, simulated);
     registry->addDiscovered(std::move(simulated));
     DeviceList iio;
-    registry->plugin_ = addIioDevices(registry->config_, iio);
+    registry->plugin_ = addIioDevices(registry->config_, iio, registry->remote_);
     registry->addDiscovered(std::move(iio));
     return registry;
 }
 
+// A machine still being reached keeps running the plugin's code on its own thread, so the plugin
+// then stays loaded: unloading never waits long on the network.
+Registry::~Registry() {
+    devices_.clear();
+    if (remote_ && !remote_->awaitSettled(kUnloadWait)) {
+        remote_.reset();
+        static_cast<void>(plugin_.release());
+    }
+}
+
 // A device whose name breaks the rule or is already taken could never be addressed
 // unambiguously in a channel list, so it is left out, with a line on standard error.
-void Registry::addDiscovered(DeviceList discovered) {
+void Registry::addDiscovered(DeviceList discovered) const {
     for (auto &device : discovered) {
         const std::string &name = device->name();
-        if (!isValidDeviceName(name) || find(name) != nullptr) {
+        if (!isValidDeviceName(name) || findLocked(name) != nullptr) {
             std::fprintf(stderr, "tovanek-daq: device \"%s\" left out: its name is invalid or already taken\n",
                          name.c_str());
             continue;
@@ -40,7 +50,15 @@ void Registry::addDiscovered(DeviceList discovered) {
     }
 }
 
-Device *Registry::find(std::string_view name) const {
+void Registry::takeInFound() const {
+    if (remote_) {
+        DeviceList found;
+        remote_->takeFound(found);
+        addDiscovered(std::move(found));
+    }
+}
+
+Device *Registry::findLocked(std::string_view name) const {
     for (const auto &device : devices_) {
         if (device->name() == name) {
             return device.get();
@@ -49,13 +67,39 @@ Device *Registry::find(std::string_view name) const {
     return nullptr;
 }
 
+Device *Registry::find(std::string_view name) const {
+    const std::lock_guard guard(lock_);
+    takeInFound();
+    return findLocked(name);
+}
+
 std::string Registry::knownDeviceNames() const {
+    const std::lock_guard guard(lock_);
+    takeInFound();
     std::string names;
     for (const auto &device : devices_) {
         names += names.empty() ? "" : ", ";
         names += device->name();
     }
     return names;
+}
+
+std::string Registry::physicalChannels() const {
+    const std::lock_guard guard(lock_);
+    takeInFound();
+    std::string list;
+    for (const auto &device : devices_) {
+        for (uint32_t channel = 0; channel < device->channelCount(); ++channel) {
+            list += list.empty() ? "" : ", ";
+            list += device->name() + "/ai" + std::to_string(channel);
+        }
+    }
+    return list;
+}
+
+std::string Registry::whyUnreached(std::string_view name) const {
+    const std::lock_guard guard(lock_);
+    return remote_ ? remote_->whyUnreached(name) : std::string();
 }
 
 }  // namespace tovanek::daq

@@ -1,12 +1,14 @@
 // Simulated devices: each channel a waveform of its own plus seeded noise, clipped to the task's range.
 //
-// A sample is a pure function of (seed, channel, scan index, range), so two runs that make the same
-// reads see the same values. The scan index counts the device's successful scans, shared by every
+// The waveform lives in the device's own range, as a real signal would: a task's range only clips
+// it, the way a converter at full scale does. A sample is a pure function of (seed, channel, scan
+// index, task range), so two runs that make the same reads see the same values. The scan index counts the device's successful scans, shared by every
 // task that reads the device.
 #include "sim_device.h"
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 #include <thread>
 
@@ -68,9 +70,11 @@ public:
     }
 
 private:
+    // One read at a time: tasks on several threads share the device's scan count.
     template <typename RangeOf>
     int32_t readWith(const std::vector<uint32_t> &channels, RangeOf rangeOf, double *volts, Deadline deadline,
                      std::string &error) {
+        std::lock_guard guard(readLock_);
         const int32_t status = answerOrFail(deadline, error);
         if (status < 0) {
             return status;
@@ -113,18 +117,19 @@ private:
         return DAQ_ERROR_TIMEOUT;
     }
 
-    double sample(uint32_t channel, VoltageRange range) const {
+    double sample(uint32_t channel, VoltageRange taskRange) const {
         const double period = 40.0 + 17.0 * channel;
         const double phase = std::fmod(0.137 * channel, 1.0);
         const double cycle = std::fmod(static_cast<double>(scanIndex_) / period + phase, 1.0);
         const double waveform = shape(config_.waveform, cycle, phase);
-        const double halfSpan = (range.maximum - range.minimum) / 2.0;
-        const double centre = range.minimum + halfSpan;
+        const double halfSpan = (config_.maximum - config_.minimum) / 2.0;
+        const double centre = config_.minimum + halfSpan;
         const double noise = config_.noise * halfSpan * noiseUnit(config_.seed, channel, scanIndex_);
-        return std::clamp(centre + 0.8 * halfSpan * waveform + noise, range.minimum, range.maximum);
+        return std::clamp(centre + 0.8 * halfSpan * waveform + noise, taskRange.minimum, taskRange.maximum);
     }
 
-    SimDeviceConfig config_;
+    const SimDeviceConfig config_;
+    std::mutex readLock_;
     uint64_t readCount_ = 0;
     uint64_t scanIndex_ = 0;
 };

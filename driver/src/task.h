@@ -3,6 +3,7 @@
 // Everything a read needs is sized when the task starts, so reading a started task never allocates.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct TaskChannel {
 class Task {
 public:
     explicit Task(std::string name) : name_(std::move(name)) {}
+    Task(const Task &) = delete;
+    Task &operator=(const Task &) = delete;
+
+    // Held for the length of one operation on the task.
+    std::mutex &lock() { return lock_; }
 
     const std::string &name() const { return name_; }
     uint32_t channelCount() const { return static_cast<uint32_t>(channels_.size()); }
@@ -47,6 +53,7 @@ private:
     int32_t readScan(uint32_t scan, uint32_t scans, bool groupByScan, double *values, Deadline deadline,
                      std::string &error);
 
+    std::mutex lock_;
     std::string name_;
     std::vector<TaskChannel> channels_;
     std::vector<DeviceRead> plan_;

@@ -25,15 +25,15 @@ int32_t TaskTable::create(std::string name, uint32_t &handle) {
     const uint32_t index = freeSlots_.front();
     freeSlots_.pop_front();
     Slot &slot = slots_[index];
-    slot.task.emplace(std::move(name));
+    slot.task = std::make_shared<Task>(std::move(name));
     handle = (slot.generation << kIndexBits) | index;
     return DAQ_SUCCESS;
 }
 
-Task *TaskTable::find(uint32_t handle) {
-    Slot &slot = slots_[handle & kIndexMask];
-    const bool current = slot.task.has_value() && slot.generation == (handle >> kIndexBits);
-    return current ? &*slot.task : nullptr;
+std::shared_ptr<Task> TaskTable::find(uint32_t handle) const {
+    const Slot &slot = slots_[handle & kIndexMask];
+    const bool current = slot.task && slot.generation == (handle >> kIndexBits);
+    return current ? slot.task : nullptr;
 }
 
 void TaskTable::clear(uint32_t handle) {

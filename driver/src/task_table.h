@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,16 +22,16 @@ public:
     TaskTable();
     // DAQ_ERROR_TOO_MANY_TASKS when kCapacity tasks are open.
     int32_t create(std::string name, uint32_t &handle);
-    // The task `handle` names, or nullptr for 0, cleared, stale and made-up handles.
-    Task *find(uint32_t handle);
-    // `handle` must name an open task.
+    // The task `handle` names, or null for 0, cleared, stale and made-up handles.
+    std::shared_ptr<Task> find(uint32_t handle) const;
+    // `handle` must name an open task. The task itself lives on while an operation still holds it.
     void clear(uint32_t handle);
     uint32_t openCount() const { return kCapacity - static_cast<uint32_t>(freeSlots_.size()); }
 
 private:
     struct Slot {
         uint32_t generation = 1;
-        std::optional<Task> task;
+        std::shared_ptr<Task> task;
     };
 
     std::vector<Slot> slots_;

@@ -55,9 +55,11 @@ std::string twoOperations() {
     return seen + "| " + latestErrorText();
 }
 
+const char *const kAFolder = "(a folder)";
+
 struct ConfigCase {
     const char *name;
-    const char *toml;          // nullptr: TOVANEK_DAQ_CONFIG names a file that does not exist
+    const char *toml;          // nullptr: TOVANEK_DAQ_CONFIG names a file that does not exist; kAFolder: a folder
     Probe probe;
     std::vector<std::string> expected;  // each must appear in what the probe saw
     const char *pluginPath = nullptr;   // TOVANEK_DAQ_IIO_PLUGIN, and the plugin left on
@@ -136,12 +138,15 @@ std::vector<ConfigCase> configCases() {
          {"-40 -40 |", "\"uri\""}},
         {"unknown IIO key", "[iio]\nlocals = true\n", twoOperations, {"-40 -40 |", "unknown key \"locals\""}},
         {"a named file that does not exist", nullptr, twoOperations, {"-40 -40 |", "cannot be read"}},
+        {"a folder named as the file", kAFolder, twoOperations, {"-40 -40 |", "daq.toml\" is a folder, not a file"}},
     };
 }
 
 std::filesystem::path writeConfig(const ConfigCase &c, const std::filesystem::path &folder) {
     const std::filesystem::path file = folder / "daq.toml";
-    if (c.toml != nullptr) {
+    if (c.toml == kAFolder) {
+        std::filesystem::create_directory(file);
+    } else if (c.toml != nullptr) {
         std::ofstream(file) << c.toml;
     }
     return file;
@@ -195,7 +200,7 @@ TEST(Configuration, EachFileGivesItsDevicesFaultsOrError) {
         for (const std::string &part : c.expected) {
             EXPECT_NE(seen.find(part), std::string::npos) << "expected \"" << part << "\" in: " << seen;
         }
-        std::filesystem::remove(folder / "daq.toml");
+        std::filesystem::remove_all(folder / "daq.toml");
     }
     std::filesystem::remove_all(folder);
 }

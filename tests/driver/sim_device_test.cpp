@@ -1,4 +1,4 @@
-// Simulated devices: data layout of both fill modes, the task's range, and a waveform per channel.
+// Simulated devices: data layout of both fill modes, volts clipped by the task's range, a waveform per channel.
 //
 // Runs with a configuration of two identical devices, SimA and SimB, so that two tasks read the same
 // values, and SimC for range checks.
@@ -47,17 +47,34 @@ TEST(SimDevice, AReversedRangeListsChannelsInReverse) {
     EXPECT_EQ(up, std::vector<double>(down.rbegin(), down.rend()));
 }
 
-TEST(SimDevice, ValuesStayInTheTasksRangeAndFillMostOfIt) {
+// SimA and SimB are twins, so a narrow task on SimB sees SimA's volts clipped at its own limits.
+TEST(SimDevice, GivesTheSameVoltsInAnyRangeClippedAtANarrowOne) {
+    ScopedTask wide;
+    ScopedTask narrow;
+    ASSERT_EQ(wide.add("SimA/ai0:3", -5, 5), DAQ_SUCCESS);
+    ASSERT_EQ(narrow.add("SimB/ai0:3", -1, 2), DAQ_SUCCESS);
+    const int32_t scans = 200;
+    const std::vector<double> volts = readScans(wide, scans, DAQ_VAL_GROUP_BY_SCAN_NUMBER);
+    const std::vector<double> clipped = readScans(narrow, scans, DAQ_VAL_GROUP_BY_SCAN_NUMBER);
+    for (size_t i = 0; i < volts.size(); ++i) {
+        EXPECT_EQ(clipped[i], std::clamp(volts[i], -1.0, 2.0)) << "sample " << i;
+    }
+    const auto [lowest, highest] = std::minmax_element(volts.begin(), volts.end());
+    EXPECT_LT(*lowest, -3.5);
+    EXPECT_GT(*highest, 3.5);
+}
+
+// The signal is set by the device's range, -10 V to 10 V for SimC, not by the task's.
+TEST(SimDevice, AWaveformSpansItsDevicesRangeNotTheTasks) {
     ScopedTask task;
     ASSERT_EQ(task.add("SimC/ai0:7", 1.0, 2.0), DAQ_SUCCESS);
     const int32_t scans = 400;
     const std::vector<double> values = readScans(task, scans, DAQ_VAL_GROUP_BY_CHANNEL);
     for (uint32_t channel = 0; channel < 8; ++channel) {
         const auto first = values.begin() + channel * scans;
-        const auto [lowest, highest] = std::minmax_element(first, first + scans);
-        EXPECT_GE(*lowest, 1.0) << "channel " << channel;
-        EXPECT_LE(*highest, 2.0) << "channel " << channel;
-        EXPECT_GT(*highest - *lowest, 0.7) << "channel " << channel;
+        EXPECT_TRUE(std::all_of(first, first + scans, [](double v) { return v >= 1.0 && v <= 2.0; }));
+        EXPECT_GT(std::count(first, first + scans, 1.0), scans / 4) << "clipped at the bottom, channel " << channel;
+        EXPECT_GT(std::count(first, first + scans, 2.0), scans / 4) << "clipped at the top, channel " << channel;
     }
 }
 

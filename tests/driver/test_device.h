@@ -1,9 +1,14 @@
 // The device the driver tests run against, taken from the environment so the suite fits every backend.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <thread>
+
+#include "tovanek_daq.h"
 
 namespace tovanek::test {
 
@@ -22,8 +27,26 @@ struct TestDevice {
     std::string channel(uint32_t index) const { return name + "/ai" + std::to_string(index); }
 };
 
+// Remote devices appear once their machine has been reached, a moment after the first call.
+inline void awaitListed(const std::string &channel) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string list;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        list.resize(static_cast<size_t>(std::max(DaqGetPhysicalChannels(nullptr, 0), 1)));
+        if (DaqGetPhysicalChannels(list.data(), static_cast<uint32_t>(list.size())) == DAQ_SUCCESS &&
+            (", " + std::string(list.c_str()) + ",").find(" " + channel + ",") != std::string::npos) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 inline const TestDevice &testDevice() {
-    static const TestDevice device;
+    static const TestDevice device = [] {
+        TestDevice found;
+        awaitListed(found.channel(0));
+        return found;
+    }();
     return device;
 }
 

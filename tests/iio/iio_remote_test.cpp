@@ -114,8 +114,8 @@ struct UnavailableCase {
 TEST(IioRemoteStartUp, AnUnavailableMachineIsLeftOutWithOneLine) {
     SKIP_WITHOUT_FAKE_SYSFS();
     const UnavailableCase cases[] = {
-        {"ip:127.0.0.1", "Connection refused"},
-        {"ip:127.0.0.1:1", "Connection refused"},
+        {"ip:127.0.0.1", "connection refused"},
+        {"ip:127.0.0.1:1", "connection refused"},
         {"usb:1.2.3", "only network URIs"},
         {"local:", "only network URIs"},
     };

@@ -25,7 +25,11 @@ Discovery discoverIio(const DriverConfig &config) {
         discovery.status = -1;
         return discovery;
     }
-    discovery.status = discover(config, discovery.devices, discovery.error);
+    discovery.status = discover(config, discovery.devices, discovery.remote, discovery.error);
+    if (discovery.remote) {
+        discovery.remote->awaitSettled(std::chrono::seconds(10));
+        discovery.remote->takeFound(discovery.devices);
+    }
     return discovery;
 }
 

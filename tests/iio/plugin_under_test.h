@@ -11,10 +11,12 @@ struct Discovery {
     int32_t status = 0;
     DeviceList devices;
     std::string error;
+    std::unique_ptr<RemoteMachines> remote;
 };
 
-// Runs the plugin's discovery with `config`. The plugin stays loaded for the whole test program,
-// so devices may outlive the call.
+// Runs the plugin's discovery with `config`, and waits up to 10 s for its remote machines to be
+// reached or given up, their devices then in `devices`. The plugin stays loaded for the whole test
+// program, so devices may outlive the call.
 Discovery discoverIio(const DriverConfig &config);
 
 // A configuration for this machine's devices only, or for one remote machine only.
