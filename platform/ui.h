@@ -73,12 +73,12 @@ int UiDiscardPanel(int panel);
 int UiRun(void);
 int UiQuit(int status);
 
-/* Copies a control's value into the size bytes at value: text (cut at a character boundary so that it
- * ends with its NUL within size bytes), a double or an unsigned 32-bit integer, as the control's data
- * type in the panel file says. A numeric value that does not fit in size bytes is refused. */
+/* Copies a control's value into the size bytes at value: text (at most 255 characters, cut at a
+ * character boundary so that its NUL lies within size bytes), a double or an unsigned 32-bit integer,
+ * as the control's data type in the panel file says. A number that does not fit in size bytes is refused. */
 int UiGetValueSized(int panel, int control, void *value, size_t size);
-/* The value's type is the attribute's, as listed above; nothing checks it, so C++ reaches this only
- * through the typed UiSetAttribute below. */
+/* The value's type is the attribute's, as listed above, and nothing checks it: C++ calls the typed
+ * UiSetAttribute below, and this only where the attribute is chosen at run time. */
 int UiSetAttributeVariadic(int panel, int control, int attribute, ...);
 int UiSetAxisRange(int panel, int control, int axis, int mode, double minimum, double maximum);
 /* Value i goes to trace i modulo the number of traces. */
