@@ -27,6 +27,7 @@ typedef struct GroupSettings {
 GroupSettings ReadGroupSettings(int panel, const GroupControls *group);
 void SetChartTimeAxis(int panel, int chart, uint32_t intervalMs);
 void SetChartTraceCount(int panel, int chart, uint32_t count);
+/* Leaves the y axis as it is unless maximum is above minimum: an empty, inverted or NaN range scales nothing. */
 void SetChartRange(int panel, int chart, double minimum, double maximum);
 
 /* Seconds per plotted point, and digits after the point of the x-axis labels. */

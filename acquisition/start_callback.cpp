@@ -31,7 +31,8 @@ static bool AllocateSampleBuffer(ChannelGroup *group)
     return group->sampleBuffer != NULL;
 }
 
-static bool AllocateSampleBuffers(void)
+/* Tells the operator itself when memory runs out: that is no driver failure, so no failure exit. */
+static bool AllocateSampleBuffersOrReport(void)
 {
     if (AllocateSampleBuffer(&acquisitionState.groupA) && AllocateSampleBuffer(&acquisitionState.groupB))
         return true;
@@ -62,7 +63,7 @@ static int32_t StartAcquisition(int panel, int control)
     SetChartTraceCount(panel, PANEL_CHART_B, acquisitionState.groupB.channelCount);
     SetChartRange(panel, PANEL_CHART_A, settingsA.minimum, settingsA.maximum);
     SetChartRange(panel, PANEL_CHART_B, settingsB.minimum, settingsB.maximum);
-    if (!AllocateSampleBuffers())
+    if (!AllocateSampleBuffersOrReport())
         return status;
 
     DaqStartTask(acquisitionState.groupA.taskHandle);

@@ -8,7 +8,8 @@
 #include "daq.h"
 #include "ui.h"
 
-enum { BLUE = 0x0000FF, GREEN = 0x00FF00 };
+// Plain ints, the value type of the colour attribute.
+constexpr int BLUE = 0x0000FF, GREEN = 0x00FF00;
 
 int main(int argc, char *argv[])
 {

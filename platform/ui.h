@@ -6,6 +6,8 @@
 #ifndef TOVANEK_PLATFORM_UI_H
 #define TOVANEK_PLATFORM_UI_H
 
+#include <stddef.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -15,7 +17,9 @@ extern "C" {
 #define UI_EVENT_CLOSE 11
 #define UI_EVENT_TIMER_TICK 15
 
-/* Attributes, with the type of the value that UiSetAttribute takes for each */
+/* Attributes, with the type of the value that UiSetAttribute takes for each. C++ sees each attribute
+ * as a tag that carries its value type (below), so that a value of another type does not compile. */
+#ifndef __cplusplus
 #define UI_ATTR_DIMMED 500             /* int, 1 or 0 */
 #define UI_ATTR_COLOR 550              /* int, 0x00RRGGBB */
 #define UI_ATTR_XPRECISION 1091        /* int, digits after the point of x-axis labels */
@@ -23,6 +27,7 @@ extern "C" {
 #define UI_ATTR_NUM_TRACES 1170        /* int */
 #define UI_ATTR_INTERVAL 1270          /* double, seconds */
 #define UI_ATTR_ENABLED 1271           /* int, 1 or 0 */
+#endif
 
 /* Axes and scaling modes of UiSetAxisRange */
 #define UI_YAXIS 1
@@ -30,6 +35,9 @@ extern "C" {
 
 /* Data types */
 #define UI_VAL_DOUBLE 4
+
+/* Bytes of a text value read by UiGetValue without an explicit size: at most 255 characters and the NUL */
+#define UI_TEXT_VALUE_SIZE 256
 
 /* Statuses */
 #define UI_SUCCESS 0
@@ -65,11 +73,13 @@ int UiDiscardPanel(int panel);
 int UiRun(void);
 int UiQuit(int status);
 
-/* Copies a control's value: text into 256 bytes (at most 255 characters and the NUL), a double,
- * or an unsigned 32-bit integer, as the control's data type in the panel file says. */
-int UiGetValue(int panel, int control, void *value);
-/* The value's type is the attribute's, as listed above. */
-int UiSetAttribute(int panel, int control, int attribute, ...);
+/* Copies a control's value into the size bytes at value: text (at most 255 characters, cut at a
+ * character boundary so that its NUL lies within size bytes), a double or an unsigned 32-bit integer,
+ * as the control's data type in the panel file says. A number that does not fit in size bytes is refused. */
+int UiGetValueSized(int panel, int control, void *value, size_t size);
+/* The value's type is the attribute's, as listed above, and nothing checks it: C++ calls the typed
+ * UiSetAttribute below, and this only where the attribute is chosen at run time. */
+int UiSetAttributeVariadic(int panel, int control, int attribute, ...);
 int UiSetAxisRange(int panel, int control, int axis, int mode, double minimum, double maximum);
 /* Value i goes to trace i modulo the number of traces. */
 int UiAppendChartPoints(int panel, int control, const void *values, int count, int startIndex, int skipCount,
@@ -80,6 +90,54 @@ int UiMessageBox(const char *title, const char *message);
 
 #ifdef __cplusplus
 }
+
+#include <cstdint>
+#include <type_traits>
+
+/* An attribute id together with the one C++ type its value has. */
+template <int Id, typename Value>
+struct UiAttribute {
+    static constexpr int id = Id;
+    constexpr operator int() const { return Id; }
+};
+
+inline constexpr UiAttribute<500, int> UI_ATTR_DIMMED{};      /* 1 or 0 */
+inline constexpr UiAttribute<550, int> UI_ATTR_COLOR{};       /* 0x00RRGGBB */
+inline constexpr UiAttribute<1091, int> UI_ATTR_XPRECISION{}; /* digits after the point of x-axis labels */
+inline constexpr UiAttribute<1124, double> UI_ATTR_XAXIS_GAIN{}; /* seconds per point */
+inline constexpr UiAttribute<1170, int> UI_ATTR_NUM_TRACES{};
+inline constexpr UiAttribute<1270, double> UI_ATTR_INTERVAL{}; /* seconds */
+inline constexpr UiAttribute<1271, int> UI_ATTR_ENABLED{};    /* 1 or 0 */
+
+/* The value must have exactly the attribute's type: an int where a double is read would be undefined
+ * behaviour in the variadic call, and a silent conversion would hide a wrong argument. */
+template <int Id, typename Value, typename Given>
+int UiSetAttribute(int panel, int control, UiAttribute<Id, Value> attribute, Given value)
+{
+    static_assert(std::is_same_v<Given, Value>, "UiSetAttribute: the value's type is not the attribute's");
+    return UiSetAttributeVariadic(panel, control, attribute.id, value);
+}
+
+template <size_t Size>
+int UiGetValue(int panel, int control, char (&text)[Size])
+{
+    return UiGetValueSized(panel, control, text, Size);
+}
+inline int UiGetValue(int panel, int control, char *text, size_t size)
+{
+    return UiGetValueSized(panel, control, text, size);
+}
+inline int UiGetValue(int panel, int control, double *value)
+{
+    return UiGetValueSized(panel, control, value, sizeof *value);
+}
+inline int UiGetValue(int panel, int control, uint32_t *value)
+{
+    return UiGetValueSized(panel, control, value, sizeof *value);
+}
+#else
+#define UiSetAttribute UiSetAttributeVariadic
+#define UiGetValue(panel, control, value) UiGetValueSized((panel), (control), (value), UI_TEXT_VALUE_SIZE)
 #endif
 
 #endif

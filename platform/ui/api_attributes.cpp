@@ -1,4 +1,5 @@
-// UiSetAttribute: each attribute's value is read with the type ui.h gives it, and only for known ones.
+// The variadic attribute call under the typed UiSetAttribute: each attribute's value is read with the
+// type ui.h gives it, and only for known ones.
 #include <QAbstractButton>
 #include <cstdarg>
 
@@ -99,7 +100,7 @@ int SetAttribute(int panel, int control, int attribute, va_list &values) {
 
 }  // namespace
 
-extern "C" int UiSetAttribute(int panel, int control, int attribute, ...) {
+extern "C" int UiSetAttributeVariadic(int panel, int control, int attribute, ...) {
     va_list values;
     va_start(values, attribute);
     const int status = Guarded([&] { return SetAttribute(panel, control, attribute, values); });

@@ -1,6 +1,7 @@
 // Recording fakes of the run time and the driver, linked in place of the real platform.
 #include "recording_platform.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -52,19 +53,24 @@ int UiDiscardPanel(int panel) { return Record("UiDiscardPanel", Format("UiDiscar
 int UiRun(void) { return Record("UiRun", "UiRun"); }
 int UiQuit(int status) { return Record("UiQuit", Format("UiQuit(%d)", status)); }
 
-int UiGetValue(int panel, int control, void *value) {
+// Writes no more than the program's buffer holds, and refuses a number that the buffer cannot take,
+// as the run time does; the sanitizers then catch a buffer that is smaller than the program claims.
+int UiGetValueSized(int panel, int control, void *value, size_t size) {
+    int32_t status = Record("UiGetValue", Format("UiGetValue(%d,%d)", panel, control));
     if (platform.texts.count(control)) {
-        std::strncpy(static_cast<char *>(value), platform.texts[control].c_str(), 255);
-        static_cast<char *>(value)[255] = '\0';
+        std::snprintf(static_cast<char *>(value), std::min<size_t>(size, UI_TEXT_VALUE_SIZE), "%s",
+                      platform.texts[control].c_str());
     } else if (platform.doubles.count(control)) {
-        *static_cast<double *>(value) = platform.doubles[control];
+        if (size < sizeof(double)) return UI_ERR_BAD_VALUE;
+        std::memcpy(value, &platform.doubles[control], sizeof(double));
     } else {
-        *static_cast<uint32_t *>(value) = platform.unsignedValues[control];
+        if (size < sizeof(uint32_t)) return UI_ERR_BAD_VALUE;
+        std::memcpy(value, &platform.unsignedValues[control], sizeof(uint32_t));
     }
-    return Record("UiGetValue", Format("UiGetValue(%d,%d)", panel, control));
+    return status;
 }
 
-int UiSetAttribute(int panel, int control, int attribute, ...) {
+int UiSetAttributeVariadic(int panel, int control, int attribute, ...) {
     va_list arguments;
     va_start(arguments, attribute);
     std::string value = IsDoubleAttribute(attribute) ? Format("%g", va_arg(arguments, double))

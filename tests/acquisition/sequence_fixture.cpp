@@ -45,12 +45,12 @@ Calls SequenceTest::CreateBothGroups() {
     return CreateGroup(101, "Sim1/ai0:1", "-10,10") + CreateGroup(102, "Sim2/ai0:2", "-5,5");
 }
 
-Calls SequenceTest::ChartsAndTimer() {
+Calls SequenceTest::TimerIntervalAndCharts() {
     return {"UiSetAttribute(1,20,1270,0.01)", "UiSetAttribute(1,15,1170,2)", "UiSetAttribute(1,21,1170,3)",
             "UiSetAxisRange(1,15,1,0,-10,10)", "UiSetAxisRange(1,21,1,0,-5,5)"};
 }
 
-Calls SequenceTest::StartTimer() {
+Calls SequenceTest::StartTaskAndTimer() {
     return {"DaqStartTask(101)", "UiSetAttribute(1,13,500,1)", "UiSetAttribute(1,20,1271,1)"};
 }
 
@@ -60,13 +60,13 @@ Calls SequenceTest::Stop(unsigned taskA, unsigned taskB) {
             "DaqStopTask(" + b + ")", "DaqClearTask(" + b + ")", "UiSetAttribute(1,13,500,0)"};
 }
 
-Calls SequenceTest::Failure(unsigned taskA, unsigned taskB) {
+Calls SequenceTest::FailureReport(unsigned taskA, unsigned taskB) {
     Calls stop = taskA ? Stop(taskA, taskB) : Calls();
     return Calls{"DaqGetErrorText(2048)"} + stop + Calls{"UiMessageBox(DAQ Error,driver text)"};
 }
 
 Calls SequenceTest::CompleteStart() {
-    return SettingsAndTimeAxes() + CreateBothGroups() + ChartsAndTimer() + StartTimer();
+    return SettingsAndTimeAxes() + CreateBothGroups() + TimerIntervalAndCharts() + StartTaskAndTimer();
 }
 
 void SequenceTest::Press(int control) {

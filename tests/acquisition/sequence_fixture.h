@@ -23,10 +23,10 @@ protected:
     static Calls CreateGroup(unsigned task, const std::string &channels, const std::string &range);
     static Calls CreateBothGroups();
     // Timer interval, trace counts and ranges: after both tasks exist.
-    static Calls ChartsAndTimer();
-    static Calls StartTimer();
+    static Calls TimerIntervalAndCharts();
+    static Calls StartTaskAndTimer();
     static Calls Stop(unsigned taskA, unsigned taskB);
-    static Calls Failure(unsigned taskA, unsigned taskB);
+    static Calls FailureReport(unsigned taskA, unsigned taskB);
     static Calls CompleteStart();
 
     void Press(int control);

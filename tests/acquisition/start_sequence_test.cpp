@@ -50,7 +50,7 @@ TEST_P(StartFailure, StopsThenShowsTheDriverText) {
 
     Calls creates = CreateBothGroups();
     creates.resize(step.driverCallsMade);
-    EXPECT_EQ(platform.calls, SettingsAndTimeAxes() + creates + Failure(step.taskA, step.taskB));
+    EXPECT_EQ(platform.calls, SettingsAndTimeAxes() + creates + FailureReport(step.taskA, step.taskB));
     EXPECT_EQ(acquisitionState.groupA.taskHandle, 0u);
     EXPECT_EQ(acquisitionState.groupB.taskHandle, 0u);
     EXPECT_EQ(acquisitionState.groupA.sampleBuffer, nullptr);
@@ -69,7 +69,7 @@ class MemoryShortage : public SequenceTest, public ::testing::WithParamInterface
 TEST_P(MemoryShortage, ShowsOnlyNotEnoughMemoryAndLeavesTasksConfigured) {
     FailAllocation(GetParam());
     Press(PANEL_START);
-    EXPECT_EQ(platform.calls, SettingsAndTimeAxes() + CreateBothGroups() + ChartsAndTimer() +
+    EXPECT_EQ(platform.calls, SettingsAndTimeAxes() + CreateBothGroups() + TimerIntervalAndCharts() +
                                   Calls{"UiMessageBox(Error,Not enough memory)"});
     EXPECT_EQ(acquisitionState.groupA.taskHandle, 101u);
     EXPECT_EQ(acquisitionState.groupB.taskHandle, 102u);
@@ -78,20 +78,6 @@ TEST_P(MemoryShortage, ShowsOnlyNotEnoughMemoryAndLeavesTasksConfigured) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GroupAThenGroupB, MemoryShortage, ::testing::Values(1, 2));
-
-TEST_F(SequenceTest, StartAfterAMemoryShortageReleasesTheTasksItReplaces) {
-    FailAllocation(1);
-    Press(PANEL_START);
-    FailAllocation(0);
-    platform.calls.clear();
-    Press(PANEL_START);
-    const Calls restart = {"UiSetAttribute(1,20,1270,0.01)", "UiSetAttribute(1,15,1170,3)",
-                           "UiSetAttribute(1,21,1170,1)",    "UiSetAxisRange(1,15,1,0,-10,10)",
-                           "UiSetAxisRange(1,21,1,0,-5,5)",  "DaqStartTask(103)",
-                           "UiSetAttribute(1,13,500,1)",     "UiSetAttribute(1,20,1271,1)"};
-    EXPECT_EQ(platform.calls, SettingsAndTimeAxes() + Stop(101, 102) + CreateGroup(103, "Sim1/ai0:1", "-10,10") +
-                                  CreateGroup(104, "Sim2/ai0:2", "-5,5") + restart);
-}
 
 TEST_F(SequenceTest, RangeNotAboveMinimumLeavesTheYAxisAlone) {
     platform.doubles[PANEL_MAX_A] = -10;

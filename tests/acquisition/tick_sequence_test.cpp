@@ -8,6 +8,8 @@
 namespace {
 
 const Calls kReads = {"DaqReadAnalog(101,1,10,1,2,NULL)", "DaqReadAnalog(102,1,10,1,3,NULL)"};
+const Calls kPlots = {"UiAppendChartPoints(1,15,[101,101.1],2,0,0,4)",
+                      "UiAppendChartPoints(1,21,[102,102.1,102.2],3,0,0,4)"};
 
 class TickTest : public SequenceTest {
 protected:
@@ -20,9 +22,7 @@ protected:
 
 TEST_F(TickTest, ReadsBothGroupsThenPlotsEachOnItsChart) {
     Tick();
-    const Calls plots = {"UiAppendChartPoints(1,15,[101,101.1],2,0,0,4)",
-                         "UiAppendChartPoints(1,21,[102,102.1,102.2],3,0,0,4)"};
-    EXPECT_EQ(platform.calls, kReads + plots);
+    EXPECT_EQ(platform.calls, kReads + kPlots);
 }
 
 TEST_F(TickTest, AllocatesNothing) {
@@ -34,20 +34,20 @@ TEST_F(TickTest, AllocatesNothing) {
 TEST_F(TickTest, FailingReadOfGroupAReadsNothingElseAndPlotsNothing) {
     platform.statuses[{"DaqReadAnalog", 1}] = -33;
     Tick();
-    EXPECT_EQ(platform.calls, Calls{kReads[0]} + Failure(101, 102));
+    EXPECT_EQ(platform.calls, Calls{kReads[0]} + FailureReport(101, 102));
 }
 
 TEST_F(TickTest, FailingReadOfGroupBPlotsNeitherGroup) {
     platform.statuses[{"DaqReadAnalog", 2}] = -34;
     Tick();
-    EXPECT_EQ(platform.calls, kReads + Failure(101, 102));
+    EXPECT_EQ(platform.calls, kReads + FailureReport(101, 102));
     EXPECT_EQ(acquisitionState.groupA.taskHandle, 0u);
 }
 
 TEST_F(TickTest, ReadWarningsArePlottedLikeSuccess) {
     platform.statuses[{"DaqReadAnalog", 1}] = 5;
     Tick();
-    EXPECT_EQ(platform.calls.size(), 4u);
+    EXPECT_EQ(platform.calls, kReads + kPlots);
 }
 
 TEST_F(TickTest, EventsOtherThanTimerTickDoNothing) {

@@ -37,9 +37,22 @@ TEST_F(Values, EachControlGivesItsType) {
     ASSERT_EQ(UiGetValue(panel, 12, &whole), UI_SUCCESS);
     EXPECT_EQ(whole, 250u);
     EXPECT_EQ(UiGetValue(panel, 30, &number), UI_ERR_BAD_CONTROL);
-    EXPECT_EQ(UiGetValue(panel, 6, nullptr), UI_ERR_BAD_VALUE);
+    EXPECT_EQ(UiGetValueSized(panel, 6, nullptr, UI_TEXT_VALUE_SIZE), UI_ERR_BAD_VALUE);
     EXPECT_EQ(UiGetValue(panel, 99, &number), UI_ERR_BAD_CONTROL);
     EXPECT_EQ(UiGetValue(panel + 1000, 6, &number), UI_ERR_BAD_PANEL);
+}
+
+// The caller's size bounds every write: text is cut to it, a number that does not fit is refused.
+TEST_F(Values, SmallBuffersAreNeverOverrun) {
+    char guarded[8];
+    std::memset(guarded, 0x7F, sizeof guarded);
+    ASSERT_EQ(UiGetValue(panel, 6, guarded, 4), UI_SUCCESS);
+    EXPECT_STREQ(guarded, "Sim");
+    EXPECT_EQ(guarded[4], 0x7F);
+    EXPECT_EQ(UiGetValueSized(panel, 7, guarded, sizeof(double) - 1), UI_ERR_BAD_VALUE);
+    EXPECT_EQ(UiGetValueSized(panel, 12, guarded, sizeof(uint32_t) - 1), UI_ERR_BAD_VALUE);
+    EXPECT_EQ(UiGetValueSized(panel, 6, guarded, 0), UI_ERR_BAD_VALUE);
+    EXPECT_EQ(guarded[4], 0x7F);
 }
 
 // The text must end within 256 bytes and never in the middle of a character.
@@ -89,9 +102,10 @@ struct RefusedAttribute {
     int expected;
 };
 
+// Attributes chosen at run time, unknown ones included, go through the unchecked variadic entry point.
 int SetAttribute(int panel, const RefusedAttribute &attempt) {
-    if (attempt.isDouble) return UiSetAttribute(panel, attempt.control, attempt.attribute, attempt.value);
-    return UiSetAttribute(panel, attempt.control, attempt.attribute, static_cast<int>(attempt.value));
+    if (attempt.isDouble) return UiSetAttributeVariadic(panel, attempt.control, attempt.attribute, attempt.value);
+    return UiSetAttributeVariadic(panel, attempt.control, attempt.attribute, static_cast<int>(attempt.value));
 }
 
 TEST_F(Values, RefusedAttributesChangeNothing) {
