@@ -15,7 +15,7 @@ using tovanek::ui::StripChart;
 
 namespace {
 
-constexpr int kChart = 15;
+constexpr int kKeyedChart = 15;
 // The fixture's chart lists these as its key.
 constexpr int kFirstKey = 16;
 constexpr int kSecondKey = 14;
@@ -25,12 +25,12 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         panel = LoadGood();
-        chart = FindControlAs<StripChart>(panel, kChart);
+        chart = FindControlAs<StripChart>(panel, kKeyedChart);
         ASSERT_NE(chart, nullptr);
     }
     void AppendRounds(int rounds) {
         std::vector<double> values(static_cast<size_t>(rounds * chart->traceCount()), 0.5);
-        ASSERT_EQ(UiAppendChartPoints(panel, kChart, values.data(), static_cast<int>(values.size()), 0, 0, UI_VAL_DOUBLE),
+        ASSERT_EQ(UiAppendChartPoints(panel, kKeyedChart, values.data(), static_cast<int>(values.size()), 0, 0, UI_VAL_DOUBLE),
                   UI_SUCCESS);
     }
     QStringList Texts(const std::vector<AxisLabel> &labels) {
@@ -46,7 +46,7 @@ protected:
 TEST_F(ChartKey, TracesTakeTheKeyColoursAndTheRestLookUnlikeThem) {
     ASSERT_EQ(UiSetAttribute(panel, kFirstKey, UI_ATTR_COLOR, 0x0000FF), UI_SUCCESS);
     ASSERT_EQ(UiSetAttribute(panel, kSecondKey, UI_ATTR_COLOR, 0x00FF00), UI_SUCCESS);
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, 40), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kKeyedChart, UI_ATTR_NUM_TRACES, 40), UI_SUCCESS);
     EXPECT_EQ(chart->TraceColour(0), QColor(0, 0, 255));
     EXPECT_EQ(chart->TraceColour(1), QColor(0, 255, 0));
     for (int trace = 2; trace < 40; ++trace) {
@@ -57,10 +57,10 @@ TEST_F(ChartKey, TracesTakeTheKeyColoursAndTheRestLookUnlikeThem) {
 }
 
 TEST_F(ChartKey, TheLegendNamesEveryTraceAndKeepsNamesAcrossANewTraceCount) {
-    ASSERT_EQ(UiSetChartTraceNames(panel, kChart, "Sim1/ai0,Sim1/ai1"), UI_SUCCESS);
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, 3), UI_SUCCESS);
+    ASSERT_EQ(UiSetChartTraceNames(panel, kKeyedChart, "Sim1/ai0,Sim1/ai1"), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kKeyedChart, UI_ATTR_NUM_TRACES, 3), UI_SUCCESS);
     EXPECT_EQ(chart->LegendNames(), (QStringList{"Sim1/ai0", "Sim1/ai1", "Trace 3"}));
-    EXPECT_EQ(UiSetChartTraceNames(panel, kChart, nullptr), UI_ERR_BAD_VALUE);
+    EXPECT_EQ(UiSetChartTraceNames(panel, kKeyedChart, nullptr), UI_ERR_BAD_VALUE);
     EXPECT_EQ(UiSetChartTraceNames(panel, kFirstKey, "x"), UI_ERR_BAD_CONTROL);
     EXPECT_EQ(chart->LegendNames().first(), "Sim1/ai0");
 }
@@ -76,7 +76,7 @@ TEST_F(ChartKey, YLabelsAreNiceVolts) {
         {0.001, 0.0025, {"0.0010 V", "0.0015 V", "0.0020 V", "0.0025 V"}},
     };
     for (const auto &c : cases) {
-        ASSERT_EQ(UiSetAxisRange(panel, kChart, UI_YAXIS, UI_MANUAL, c.minimum, c.maximum), UI_SUCCESS);
+        ASSERT_EQ(UiSetAxisRange(panel, kKeyedChart, UI_YAXIS, UI_MANUAL, c.minimum, c.maximum), UI_SUCCESS);
         EXPECT_EQ(Texts(chart->AxesNow().yLabels), c.texts) << c.minimum << " to " << c.maximum;
     }
 }
@@ -91,8 +91,8 @@ TEST_F(ChartKey, XLabelsFitTheWidgetAtEveryLengthOfRun) {
         const QRegularExpression &format;
     } cases[] = {{0.001, 250, seconds}, {0.01, 5000, seconds}, {1, 400, minutes}, {100, 1000, hours}};
     for (const auto &c : cases) {
-        ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, 1), UI_SUCCESS);
-        ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_XAXIS_GAIN, c.gain), UI_SUCCESS);
+        ASSERT_EQ(UiSetAttribute(panel, kKeyedChart, UI_ATTR_NUM_TRACES, 1), UI_SUCCESS);
+        ASSERT_EQ(UiSetAttribute(panel, kKeyedChart, UI_ATTR_XAXIS_GAIN, c.gain), UI_SUCCESS);
         AppendRounds(c.rounds);
         const AxesLayout axes = chart->AxesNow();
         ASSERT_GE(axes.xLabels.size(), 2u) << c.gain;
@@ -107,7 +107,7 @@ TEST_F(ChartKey, XLabelsFitTheWidgetAtEveryLengthOfRun) {
 // A tick stays with its time as the picture scrolls, rather than sitting at a fixed place on screen.
 TEST_F(ChartKey, XTicksMoveWithTheData) {
     UiShowPanel(panel);
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kKeyedChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
     AppendRounds(150);
     const AxisLabel before = chart->AxesNow().xLabels.back();
     AppendRounds(10);
@@ -119,11 +119,11 @@ TEST_F(ChartKey, XTicksMoveWithTheData) {
 }
 
 TEST_F(ChartKey, TheAccessibleDescriptionGivesSpanRangeAndLatestValues) {
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_XAXIS_GAIN, 0.05), UI_SUCCESS);
-    ASSERT_EQ(UiSetChartTraceNames(panel, kChart, "Sim2/ai0,Sim2/ai1"), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kKeyedChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kKeyedChart, UI_ATTR_XAXIS_GAIN, 0.05), UI_SUCCESS);
+    ASSERT_EQ(UiSetChartTraceNames(panel, kKeyedChart, "Sim2/ai0,Sim2/ai1"), UI_SUCCESS);
     const double values[] = {1.25, -3.5};
-    ASSERT_EQ(UiAppendChartPoints(panel, kChart, values, 2, 0, 0, UI_VAL_DOUBLE), UI_SUCCESS);
+    ASSERT_EQ(UiAppendChartPoints(panel, kKeyedChart, values, 2, 0, 0, UI_VAL_DOUBLE), UI_SUCCESS);
     EXPECT_FALSE(chart->accessibleDescription().contains("1.25")) << "an append alone must not rewrite the description";
     ASSERT_TRUE(ProcessEventsUntil([&] { return chart->accessibleDescription().contains("1.25"); }));
     EXPECT_EQ(chart->accessibleDescription(),

@@ -18,7 +18,7 @@ using tovanek::ui::TimerControl;
 
 namespace {
 
-constexpr int kChart = 15;
+constexpr int kTimedChart = 15;
 constexpr int kTimer = 20;
 
 // A history as text, gaps as "-", so that a failure shows where the points went.
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         panel = LoadGood();
-        chart = FindControlAs<StripChart>(panel, kChart);
+        chart = FindControlAs<StripChart>(panel, kTimedChart);
         ASSERT_NE(chart, nullptr);
     }
     void AppendAtSlot(uint64_t slot, double intervalSeconds) {
@@ -59,25 +59,25 @@ TEST_F(ChartTime, EachTickLandsAtItsSlotAndMissedSlotsStayGaps) {
         {"the axis starts at the first tick, not at slot 0", 0.01, {40, 41}, "40 41 "},
     };
     for (const auto &c : cases) {
-        ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_XAXIS_GAIN, c.gain), UI_SUCCESS);
+        ASSERT_EQ(UiSetAttribute(panel, kTimedChart, UI_ATTR_XAXIS_GAIN, c.gain), UI_SUCCESS);
         for (uint64_t slot : c.tickSlots) AppendAtSlot(slot, 0.01);
         EXPECT_EQ(Positions(chart->History(0)), c.positions) << c.what;
-        ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, 1), UI_SUCCESS);
+        ASSERT_EQ(UiSetAttribute(panel, kTimedChart, UI_ATTR_NUM_TRACES, 1), UI_SUCCESS);
     }
 }
 
 TEST_F(ChartTime, UntimedAppendsAndRepeatsInOneTickTakeTheNextIndex) {
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kTimedChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
     AppendAtSlot(1, 0.01);
     AppendAtSlot(1, 0.01);
     const double untimed = 7;
-    ASSERT_EQ(UiAppendChartPoints(panel, kChart, &untimed, 1, 0, 0, UI_VAL_DOUBLE), UI_SUCCESS);
+    ASSERT_EQ(UiAppendChartPoints(panel, kTimedChart, &untimed, 1, 0, 0, UI_VAL_DOUBLE), UI_SUCCESS);
     AppendAtSlot(5, 0.01);
     EXPECT_EQ(Positions(chart->History(0)), "1 1 7 - 5 ");
 }
 
 TEST_F(ChartTime, AGapLongerThanTheHistoryLeavesOnlyTheNewPoint) {
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kTimedChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
     AppendAtSlot(1, 0.01);
     AppendAtSlot(1'000'001, 0.01);
     const std::vector<double> history = chart->History(0);
@@ -90,8 +90,8 @@ TEST_F(ChartTime, AGapLongerThanTheHistoryLeavesOnlyTheNewPoint) {
 // Gaps scroll in with the points, and the scrolled picture stays the one a full redraw gives.
 TEST_F(ChartTime, GapsDrawnIncrementallyEqualAFullRedraw) {
     UiShowPanel(panel);
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
-    ASSERT_EQ(UiSetAxisRange(panel, kChart, UI_YAXIS, UI_MANUAL, 0, 200), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kTimedChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
+    ASSERT_EQ(UiSetAxisRange(panel, kTimedChart, UI_YAXIS, UI_MANUAL, 0, 200), UI_SUCCESS);
     for (uint64_t slot = 1; slot < 160; ++slot) {
         if (slot % 5 == 0 || (slot > 60 && slot < 70)) continue;
         AppendAtSlot(slot, 0.01);
@@ -100,7 +100,7 @@ TEST_F(ChartTime, GapsDrawnIncrementallyEqualAFullRedraw) {
     }
     const QImage incremental = chart->grab().toImage();
     const quint64 fullRedraws = chart->fullRedraws();
-    ASSERT_EQ(UiSetAxisRange(panel, kChart, UI_YAXIS, UI_MANUAL, 0, 200), UI_SUCCESS);
+    ASSERT_EQ(UiSetAxisRange(panel, kTimedChart, UI_YAXIS, UI_MANUAL, 0, 200), UI_SUCCESS);
     const QImage full = chart->grab().toImage();
     EXPECT_EQ(chart->fullRedraws(), fullRedraws + 1);
     EXPECT_TRUE(incremental == full);
@@ -111,12 +111,12 @@ TEST_F(ChartTime, GapsDrawnIncrementallyEqualAFullRedraw) {
 TEST_F(ChartTime, EverySecondTickOfTheRealTimerAtTwiceTheInterval) {
     auto *timer = FindControlAs<TimerControl>(panel, kTimer);
     ASSERT_EQ(UiSetAttribute(panel, kTimer, UI_ATTR_INTERVAL, 0.002), UI_SUCCESS);
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_XAXIS_GAIN, 0.004), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kTimedChart, UI_ATTR_XAXIS_GAIN, 0.004), UI_SUCCESS);
     QObject::connect(timer, &TimerControl::ticked, [&] {
         const TickStamp &tick = tovanek::ui::CurrentTick();
         if (tick.slot % 2 != 0) return;
         const double slot = static_cast<double>(tick.slot);
-        UiAppendChartPoints(panel, kChart, &slot, 1, 0, 0, UI_VAL_DOUBLE);
+        UiAppendChartPoints(panel, kTimedChart, &slot, 1, 0, 0, UI_VAL_DOUBLE);
     });
     ASSERT_EQ(UiSetAttribute(panel, kTimer, UI_ATTR_ENABLED, 1), UI_SUCCESS);
     ASSERT_TRUE(ProcessEventsUntil([&] { return chart->NewestIndex() >= 30; }));
