@@ -1,4 +1,5 @@
 // The exported texts: the latest failure and the list of every physical channel.
+#include "channel_names.h"
 #include "driver_state.h"
 #include "error_text.h"
 #include "tovanek_daq.h"
@@ -11,8 +12,7 @@ std::string allPhysicalChannels(const Registry &registry) {
     std::string list;
     for (const auto &device : registry.devices()) {
         for (uint32_t channel = 0; channel < device->channelCount(); ++channel) {
-            list += list.empty() ? "" : ", ";
-            list += device->name() + "/ai" + std::to_string(channel);
+            appendToList(list, channelName(*device, channel));
         }
     }
     return list;
@@ -36,17 +36,6 @@ extern "C" int32_t DaqGetErrorText(char *buffer, uint32_t bufferSize) {
 // list is left untouched.
 extern "C" int32_t DaqGetPhysicalChannels(char *buffer, uint32_t bufferSize) {
     return runOperation("DaqGetPhysicalChannels", [&](DriverState &state, std::string &detail) {
-        const std::string list = allPhysicalChannels(*state.registry);
-        const auto needed = static_cast<uint32_t>(list.size() + 1);
-        if (buffer == nullptr || bufferSize == 0) {
-            return asStatus(needed);
-        }
-        if (bufferSize < needed) {
-            detail = "the buffer holds " + std::to_string(bufferSize) + " bytes; the channel list needs " +
-                     std::to_string(needed);
-            return DAQ_ERROR_BUFFER_TOO_SMALL;
-        }
-        copyTextCut(list, buffer, bufferSize);
-        return DAQ_SUCCESS;
+        return copyWholeList(allPhysicalChannels(*state.registry), buffer, bufferSize, detail);
     });
 }
