@@ -7,7 +7,7 @@
 
 #include "run_time.h"
 #include "ui.h"
-#include "utf8_text.h"
+#include "utf8_cut.h"
 
 using namespace tovanek::ui;
 
@@ -17,7 +17,9 @@ constexpr size_t kTextValueBytes = 256;
 
 int CopyValue(QWidget *control, void *value) {
     if (auto *text = qobject_cast<QLineEdit *>(control)) {
-        CopyUtf8Cut(text->text().toUtf8(), static_cast<char *>(value), kTextValueBytes);
+        const QByteArray utf8 = text->text().toUtf8();
+        tovanek::platform::CopyUtf8Cut({utf8.constData(), static_cast<size_t>(utf8.size())}, static_cast<char *>(value),
+                                       kTextValueBytes);
     } else if (auto *real = qobject_cast<QDoubleSpinBox *>(control)) {
         *static_cast<double *>(value) = real->value();
     } else if (auto *whole = qobject_cast<QSpinBox *>(control)) {
