@@ -45,6 +45,16 @@ TEST(RunTimeStart, ReturnsZeroWhenTheXServerDoesNotAnswer) {
         ::testing::ExitedWithCode(0), "X server of DISPLAY :4711 does not answer");
 }
 
+TEST(RunTimeStart, ReturnsZeroWhenTheWaylandCompositorDoesNotAnswer) {
+    EXPECT_EXIT(
+        {
+            setenv("QT_QPA_PLATFORM", "wayland", 1);
+            setenv("WAYLAND_DISPLAY", "tovanek-no-such-compositor", 1);
+            std::exit(UiInit(0, nullptr, 0) == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "Wayland compositor of WAYLAND_DISPLAY tovanek-no-such-compositor does not answer");
+}
+
 TEST(RunTimeStart, EveryOperationFailsBeforeInit) {
     EXPECT_EXIT(std::exit(EveryOperationRefusesBeforeInit() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
