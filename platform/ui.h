@@ -7,6 +7,7 @@
 #define TOVANEK_PLATFORM_UI_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -87,6 +88,22 @@ int UiAppendChartPoints(int panel, int control, const void *values, int count, i
 /* Names the chart's traces for its legend: comma-separated, in trace order, UTF-8. */
 int UiSetChartTraceNames(int panel, int control, const char *names);
 int UiMessageBox(const char *title, const char *message);
+
+/* Where a text selector's choices come from. Each function writes a list of choices separated by ", "
+ * into buffer and returns 0; with a NULL buffer or a size of 0 it returns the size needed, terminator
+ * included; a negative result is a failure. */
+typedef struct UiTextChoicesSource {
+    int32_t (*listChoices)(char *buffer, uint32_t bufferSize);                 /* every choice there is now */
+    int32_t (*expandText)(const char *text, char *buffer, uint32_t bufferSize); /* the choices a text names */
+    /* The shortest text that names these choices in this order; NULL joins them with ", ". */
+    int32_t (*compactChoices)(const char *choices, char *buffer, uint32_t bufferSize);
+} UiTextChoicesSource;
+
+/* Turns a text control into a selector: completion of the entry after the last comma, and a button that
+ * opens a dialog of every choice with those the text names already checked. The choices are listed again
+ * each time the completion or the dialog opens. The source is copied. Fails with the source's status,
+ * leaving a plain text control, when the choices cannot be listed now. */
+int UiMakeTextSelector(int panel, int control, int multiSelect, const UiTextChoicesSource *source);
 
 #ifdef __cplusplus
 }

@@ -74,6 +74,13 @@ TOVANEK_DAQ_EXPORT int32_t DaqClearTask(uint32_t task);
 TOVANEK_DAQ_EXPORT int32_t DaqGetErrorText(char *buffer, uint32_t bufferSize);
 /* "Sim1/ai0, Sim1/ai1, ..." for every device; with a NULL buffer, returns the size needed. */
 TOVANEK_DAQ_EXPORT int32_t DaqGetPhysicalChannels(char *buffer, uint32_t bufferSize);
+/* Expands a channel list as DaqAddVoltageChannels would, into the canonical names of its channels in
+ * order ("Sim1/ai007, Sim2/ai1:0" gives "Sim1/ai7, Sim2/ai1, Sim2/ai0"). With a NULL buffer or a size
+ * of 0, returns the size needed, terminator included; a buffer too small is left untouched and fails. */
+TOVANEK_DAQ_EXPORT int32_t DaqExpandChannelList(const char *physicalChannels, char *buffer, uint32_t bufferSize);
+/* The task's channel names in the order of its values, as DaqExpandChannelList writes them; sized
+ * like it. A call of its own because the caller must say how large its buffer is. */
+TOVANEK_DAQ_EXPORT int32_t DaqGetTaskChannelNames(uint32_t task, char *buffer, uint32_t bufferSize);
 /* Number of tasks created and not yet cleared; for leak checks and diagnostics. */
 TOVANEK_DAQ_EXPORT int32_t DaqGetOpenTaskCount(uint32_t *count);
 

@@ -1,7 +1,10 @@
-// The exported DaqAddVoltageChannels: checks every argument, then adds the whole list or nothing.
+// The exported channel operations: adding a list to a task, expanding a list, and a task's channel names.
+//
+// Adding checks every argument, then adds the whole list or nothing.
 #include <cmath>
 
 #include "channel_list.h"
+#include "channel_names.h"
 #include "driver_state.h"
 #include "tovanek_daq.h"
 
@@ -52,5 +55,36 @@ extern "C" int32_t DaqAddVoltageChannels(uint32_t task, const char *physicalChan
             status = opened.addChannels(parsed, VoltageRange{minVal, maxVal}, detail);
         }
         return status;
+    });
+}
+
+// The list is parsed exactly as DaqAddVoltageChannels parses it, so a caller that shows or checks
+// lists agrees with what a task would be given.
+extern "C" int32_t DaqExpandChannelList(const char *physicalChannels, char *buffer, uint32_t bufferSize) {
+    return runOperation("DaqExpandChannelList", [&](DriverState &state, std::string &detail) {
+        if (physicalChannels == nullptr) {
+            detail = "the channel list is NULL";
+            return DAQ_ERROR_NULL_ARGUMENT;
+        }
+        std::vector<ParsedChannel> parsed;
+        const int32_t status = parseChannelList(physicalChannels, *state.registry, parsed, detail);
+        if (status < 0) {
+            return status;
+        }
+        std::string names;
+        for (const ParsedChannel &channel : parsed) {
+            appendToList(names, channelName(*channel.device, channel.channel));
+        }
+        return copyWholeList(names, buffer, bufferSize, detail);
+    });
+}
+
+extern "C" int32_t DaqGetTaskChannelNames(uint32_t task, char *buffer, uint32_t bufferSize) {
+    return runTaskOperation("DaqGetTaskChannelNames", task, [&](DriverState &, Task &opened, std::string &detail) {
+        std::string names;
+        for (const TaskChannel &channel : opened.channels()) {
+            appendToList(names, channelName(*channel.device, channel.channel));
+        }
+        return copyWholeList(names, buffer, bufferSize, detail);
     });
 }

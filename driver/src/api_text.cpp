@@ -1,4 +1,5 @@
 // The exported texts: the latest failure and the list of every physical channel.
+#include "channel_names.h"
 #include "driver_state.h"
 #include "error_text.h"
 #include "tovanek_daq.h"
@@ -23,17 +24,5 @@ extern "C" int32_t DaqGetErrorText(char *buffer, uint32_t bufferSize) {
 // list is left untouched.
 extern "C" int32_t DaqGetPhysicalChannels(char *buffer, uint32_t bufferSize) {
     return runOperation("DaqGetPhysicalChannels", [&](DriverState &state, std::string &detail) {
-        const std::string list = state.registry->physicalChannels();
-        const auto needed = static_cast<uint32_t>(list.size() + 1);
-        if (buffer == nullptr || bufferSize == 0) {
-            return asStatus(needed);
-        }
-        if (bufferSize < needed) {
-            detail = "the buffer holds " + std::to_string(bufferSize) + " bytes; the channel list needs " +
-                     std::to_string(needed);
-            return DAQ_ERROR_BUFFER_TOO_SMALL;
-        }
-        copyTextCut(list, buffer, bufferSize);
-        return DAQ_SUCCESS;
     });
 }

@@ -29,6 +29,7 @@ public:
 
     const std::string &name() const { return name_; }
     uint32_t channelCount() const { return static_cast<uint32_t>(channels_.size()); }
+    const std::vector<TaskChannel> &channels() const { return channels_; }
     bool running() const { return running_; }
 
     // Adds all of `parsed` with `range`, or nothing when a channel is already in the task or

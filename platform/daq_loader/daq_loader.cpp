@@ -2,10 +2,9 @@
 //
 // When the driver cannot be loaded every operation fails with DAQ_ERROR_DRIVER_NOT_LOADED and the error
 // text explains why, until a later call finds the library.
-#include <cstring>
-
 #include "daq.h"
 #include "driver_library.h"
+#include "utf8_cut.h"
 
 using tovanek::platform::DriverFunctions;
 using tovanek::platform::DriverLoadFailure;
@@ -27,15 +26,11 @@ int32_t Forwarded(int32_t status) {
     return status;
 }
 
-// Cuts at the buffer's end without splitting a UTF-8 sequence, always terminated.
+// Returns the size needed, like the driver's own DaqGetErrorText, and cuts the text to fit.
 int32_t CopyText(const std::string &text, char *buffer, uint32_t bufferSize) {
     const auto needed = static_cast<int32_t>(text.size() + 1);
     if (!buffer || bufferSize == 0) return needed;
-    size_t length = std::min<size_t>(text.size(), bufferSize - 1);
-    while (length > 0 && length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-        --length;
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
+    tovanek::platform::CopyUtf8Cut(text, buffer, bufferSize);
     return 0;
 }
 
@@ -89,6 +84,16 @@ int32_t DaqClearTask(uint32_t task) {
 int32_t DaqGetPhysicalChannels(char *buffer, uint32_t bufferSize) {
     const DriverFunctions *d = Driver();
     return d ? Forwarded(d->getPhysicalChannels(buffer, bufferSize)) : DAQ_ERROR_DRIVER_NOT_LOADED;
+}
+
+int32_t DaqExpandChannelList(const char *physicalChannels, char *buffer, uint32_t bufferSize) {
+    const DriverFunctions *d = Driver();
+    return d ? Forwarded(d->expandChannelList(physicalChannels, buffer, bufferSize)) : DAQ_ERROR_DRIVER_NOT_LOADED;
+}
+
+int32_t DaqGetTaskChannelNames(uint32_t task, char *buffer, uint32_t bufferSize) {
+    const DriverFunctions *d = Driver();
+    return d ? Forwarded(d->getTaskChannelNames(task, buffer, bufferSize)) : DAQ_ERROR_DRIVER_NOT_LOADED;
 }
 
 int32_t DaqGetErrorText(char *buffer, uint32_t bufferSize) {

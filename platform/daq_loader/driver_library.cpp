@@ -55,7 +55,9 @@ bool ResolveAll(void *library, DriverFunctions &f, std::string &failure) {
            Resolve(library, "DaqStopTask", f.stopTask, failure) &&
            Resolve(library, "DaqClearTask", f.clearTask, failure) &&
            Resolve(library, "DaqGetErrorText", f.getErrorText, failure) &&
-           Resolve(library, "DaqGetPhysicalChannels", f.getPhysicalChannels, failure);
+           Resolve(library, "DaqGetPhysicalChannels", f.getPhysicalChannels, failure) &&
+           Resolve(library, "DaqExpandChannelList", f.expandChannelList, failure) &&
+           Resolve(library, "DaqGetTaskChannelNames", f.getTaskChannelNames, failure);
 }
 
 bool TryPath(const std::string &path, LoaderState &state, std::string &reasons) {

@@ -18,6 +18,8 @@ struct DriverFunctions {
     decltype(&::DaqClearTask) clearTask = nullptr;
     decltype(&::DaqGetErrorText) getErrorText = nullptr;
     decltype(&::DaqGetPhysicalChannels) getPhysicalChannels = nullptr;
+    decltype(&::DaqExpandChannelList) expandChannelList = nullptr;
+    decltype(&::DaqGetTaskChannelNames) getTaskChannelNames = nullptr;
 };
 
 // The driver's functions once it is loaded, or null after a failed attempt; a failed attempt is

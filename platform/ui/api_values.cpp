@@ -8,7 +8,7 @@
 
 #include "run_time.h"
 #include "ui.h"
-#include "utf8_text.h"
+#include "utf8_cut.h"
 
 using namespace tovanek::ui;
 
@@ -25,7 +25,9 @@ int CopyNumber(Number number, void *value, size_t size) {
 // Text never exceeds the 255 characters of the C contract, however large the buffer.
 int CopyValue(QWidget *control, void *value, size_t size) {
     if (auto *text = qobject_cast<QLineEdit *>(control)) {
-        CopyUtf8Cut(text->text().toUtf8(), static_cast<char *>(value), std::min<size_t>(size, UI_TEXT_VALUE_SIZE));
+        const QByteArray utf8 = text->text().toUtf8();
+        tovanek::platform::CopyUtf8Cut({utf8.constData(), static_cast<size_t>(utf8.size())}, static_cast<char *>(value),
+                                       std::min<size_t>(size, UI_TEXT_VALUE_SIZE));
         return UI_SUCCESS;
     }
     if (auto *real = qobject_cast<QDoubleSpinBox *>(control)) return CopyNumber(real->value(), value, size);

@@ -1,12 +1,10 @@
-// Looks at QT_QPA_PLATFORM, DISPLAY and WAYLAND_DISPLAY, and knocks on a local X server's socket.
+// Asks the display servers themselves, through libxcb and libwayland-client, whether a connection opens.
 #include "display_probe.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <wayland-client.h>
+#include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 
 namespace tovanek::ui {
@@ -17,46 +15,23 @@ std::string Environment(const char *name) {
     return value ? value : "";
 }
 
-bool ConnectsTo(const std::string &path, bool abstract) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const size_t offset = abstract ? 1 : 0;
-    if (path.size() + offset >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path + offset, path.data(), path.size());
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
-    const bool connected = connect(fd, reinterpret_cast<sockaddr *>(&address), length) == 0;
-    close(fd);
-    return connected;
-}
-
-// Host part of DISPLAY: empty or "unix" means a local server reached through its socket.
-bool IsRemote(const std::string &display) {
-    const std::string host = display.substr(0, display.rfind(':'));
-    return !host.empty() && host != "unix";
-}
-
-// ":1", ":1.0" and "unix:1" all name display 1.
-std::string DisplayNumber(const std::string &display) {
-    const size_t colon = display.rfind(':');
-    const size_t dot = display.find('.', colon);
-    return display.substr(colon + 1, dot == std::string::npos ? std::string::npos : dot - colon - 1);
-}
-
-// A remote display cannot be probed cheaply; it is left to Qt.
+// xcb_connect reads DISPLAY itself, local or remote, and reports a refusal without aborting.
 std::string XProblem() {
     const std::string display = Environment("DISPLAY");
     if (display.empty()) return "DISPLAY is not set";
-    if (display.find(':') == std::string::npos) return "DISPLAY " + display + " names no display";
-    if (IsRemote(display)) return "";
-    const std::string socketPath = "/tmp/.X11-unix/X" + DisplayNumber(display);
-    if (ConnectsTo(socketPath, true) || ConnectsTo(socketPath, false)) return "";
-    return "the X server of DISPLAY " + display + " does not answer";
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const bool failed = xcb_connection_has_error(connection) != 0;
+    xcb_disconnect(connection);
+    return failed ? "the X server of DISPLAY " + display + " does not answer" : "";
 }
 
 std::string WaylandProblem() {
-    return Environment("WAYLAND_DISPLAY").empty() ? "WAYLAND_DISPLAY is not set" : "";
+    const std::string socket = Environment("WAYLAND_DISPLAY");
+    if (socket.empty()) return "WAYLAND_DISPLAY is not set";
+    wl_display *display = wl_display_connect(nullptr);
+    if (!display) return "the Wayland compositor of WAYLAND_DISPLAY " + socket + " does not answer";
+    wl_display_disconnect(display);
+    return "";
 }
 
 std::string PlatformProblem(const std::string &platform) {
@@ -84,8 +59,9 @@ std::string ListedPlatformsProblem(const std::string &platforms) {
 std::string DisplayProblem() {
     const std::string platforms = Environment("QT_QPA_PLATFORM");
     if (!platforms.empty()) return ListedPlatformsProblem(platforms);
-    if (!Environment("WAYLAND_DISPLAY").empty()) return "";
-    if (Environment("DISPLAY").empty()) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (Environment("WAYLAND_DISPLAY").empty() && Environment("DISPLAY").empty())
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (WaylandProblem().empty()) return "";
     return XProblem();
 }
 

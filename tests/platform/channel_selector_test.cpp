@@ -1,6 +1,8 @@
-// The channel selector: compact lists, the choose dialog, and a plain text control when the driver is missing.
+// The text selector and the channel selector on top of it: the choose dialog, refreshed choices, compact lists.
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -8,39 +10,20 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "callback_recorder.h"
-#include "selector/channel_dialog.h"
-#include "selector/channel_list_text.h"
+#include "channel_ranges.h"
 #include "daq.h"
 #include "panel/panel_registry.h"
+#include "selector/choice_dialog.h"
 #include "ui.h"
 
 using namespace tovanek::test;
 using namespace tovanek::ui;
 
 namespace {
-
-TEST(ChannelListText, ConsecutiveChannelsOfOneDeviceBecomeRanges) {
-    struct Case {
-        QStringList channels;
-        QString compact;
-    };
-    const Case cases[] = {
-        {{"Sim1/ai0", "Sim1/ai1", "Sim1/ai2", "Sim1/ai3", "Sim2/ai5"}, "Sim1/ai0:3, Sim2/ai5"},
-        {{"Sim1/ai0", "Sim1/ai1"}, "Sim1/ai0:1"},
-        {{"Sim1/ai0", "Sim1/ai2", "Sim1/ai3"}, "Sim1/ai0, Sim1/ai2:3"},
-        {{"Sim1/ai3", "Sim2/ai4"}, "Sim1/ai3, Sim2/ai4"},
-        {{"ip:host/voltage/ai0", "ip:host/voltage/ai1"}, "ip:host/voltage/ai0:1"},
-        {{}, ""},
-    };
-    for (const Case &c : cases) EXPECT_EQ(CompactChannelList(c.channels), c.compact) << c.compact.toStdString();
-}
-
-TEST(ChannelListText, TextNamesEveryChannelOfItsRangesInEitherDirection) {
-    const QSet<QString> expected{"Sim1/ai1", "Sim1/ai2", "Sim1/ai3", "Sim2/ai5"};
-    EXPECT_EQ(ChannelsNamedIn(" Sim1/ai3:1 ,Sim2/ai5, junk, Sim3/ai0:99999999"), expected);
-}
 
 class ChannelSelector : public UiTest {
 protected:
@@ -49,13 +32,29 @@ protected:
         panel = LoadGood();
         edit = FindControlAs<QLineEdit>(panel, 6);
     }
+    QAction *ChooseAction() const { return edit->actions().isEmpty() ? nullptr : edit->actions().first(); }
+    // Opens the choose dialog as an operator would, hands it to `inspect`, then presses OK or Cancel.
+    void Choose(const std::function<void(ChoiceDialog &)> &inspect, bool accept) {
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<ChoiceDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            inspect(*dialog);
+            dialog->findChild<QDialogButtonBox *>()->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        ChooseAction()->trigger();
+    }
+    QStringList PickedAfterOpening(const QString &text) {
+        edit->setText(text);
+        QStringList picked;
+        Choose([&](ChoiceDialog &dialog) { picked = dialog.Picked(); }, false);
+        return picked;
+    }
     int panel = 0;
     QLineEdit *edit = nullptr;
 };
 
-TEST_F(ChannelSelector, DialogPreChecksTheTextAndReturnsTheCheckedInListOrder) {
-    ChannelDialog dialog({"Sim1/ai0", "Sim1/ai1", "Sim1/ai2", "Sim2/ai0"}, ChannelsNamedIn("Sim2/ai0, Sim1/ai1"), true,
-                         nullptr);
+TEST_F(ChannelSelector, DialogPreChecksTheNamedChoicesAndReturnsTheCheckedInListOrder) {
+    ChoiceDialog dialog({"Sim1/ai0", "Sim1/ai1", "Sim1/ai2", "Sim2/ai0"}, {"Sim2/ai0", "Sim1/ai1"}, true, nullptr);
     EXPECT_EQ(dialog.Picked(), (QStringList{"Sim1/ai1", "Sim2/ai0"}));
     auto *list = dialog.findChild<QListWidget *>();
     ASSERT_NE(list, nullptr);
@@ -64,48 +63,135 @@ TEST_F(ChannelSelector, DialogPreChecksTheTextAndReturnsTheCheckedInListOrder) {
     EXPECT_EQ(dialog.Picked(), (QStringList{"Sim1/ai0", "Sim1/ai1", "Sim2/ai0"}));
 }
 
-TEST_F(ChannelSelector, SingleSelectionKeepsOneChannel) {
-    ChannelDialog dialog({"Sim1/ai0", "Sim1/ai1"}, {"Sim1/ai0"}, false, nullptr);
+TEST_F(ChannelSelector, SingleSelectionKeepsOneChoice) {
+    ChoiceDialog dialog({"Sim1/ai0", "Sim1/ai1"}, {"Sim1/ai0"}, false, nullptr);
     dialog.findChild<QListWidget *>()->item(1)->setCheckState(Qt::Checked);
     EXPECT_EQ(dialog.Picked(), (QStringList{"Sim1/ai1"}));
 }
 
 TEST_F(ChannelSelector, MissingDriverLeavesAPlainTextControl) {
     setenv("TOVANEK_DAQ_LIBRARY", "/nonexistent/libtovanek-daq.so", 1);
-    EXPECT_LT(DaqMakeChannelSelector(panel, 6, 1), 0);
+    EXPECT_EQ(DaqMakeChannelSelector(panel, 6, 1), DAQ_ERROR_DRIVER_NOT_LOADED);
     EXPECT_TRUE(edit->actions().isEmpty());
     EXPECT_FALSE(edit->isReadOnly());
 }
 
-TEST_F(ChannelSelector, OnlyTextControlsCanBecomeSelectors) {
+int32_t NoChoices(char *buffer, uint32_t size) {
+    if (buffer && size > 0) *buffer = '\0';
+    return buffer && size > 0 ? 0 : 1;
+}
+
+TEST_F(ChannelSelector, OnlyTextControlsAndCompleteSourcesMakeSelectors) {
+    const UiTextChoicesSource noExpansion{NoChoices, nullptr, nullptr};
+    EXPECT_EQ(UiMakeTextSelector(panel, 6, 1, &noExpansion), UI_ERR_BAD_VALUE);
+    EXPECT_EQ(UiMakeTextSelector(panel, 6, 1, nullptr), UI_ERR_BAD_VALUE);
     EXPECT_EQ(DaqMakeChannelSelector(panel, 13, 1), UI_ERR_BAD_CONTROL);
     EXPECT_EQ(DaqMakeChannelSelector(panel, 99, 1), UI_ERR_BAD_CONTROL);
     EXPECT_EQ(DaqMakeChannelSelector(panel + 1000, 6, 1), UI_ERR_BAD_PANEL);
+    EXPECT_TRUE(edit->actions().isEmpty());
+}
+
+// A source whose list grows by one choice each time it is asked, as when devices are found later.
+int timesListed = 0;
+
+std::string GrowingList() {
+    std::string list = "Dev/ai0";
+    for (int added = 1; added <= timesListed; ++added) list += ", Dev/ai" + std::to_string(added);
+    return list;
+}
+
+int32_t ListGrowing(char *buffer, uint32_t size) {
+    const std::string list = GrowingList();
+    if (!buffer || size == 0) return static_cast<int32_t>(list.size() + 1);
+    std::memcpy(buffer, list.c_str(), list.size() + 1);
+    ++timesListed;
+    return 0;
+}
+
+int32_t ExpandNothing(const char *, char *buffer, uint32_t size) { return NoChoices(buffer, size); }
+
+TEST_F(ChannelSelector, ChoicesAreListedAgainEachTimeTheDialogOrTheSuggestionsOpen) {
+    timesListed = 0;
+    const UiTextChoicesSource growing{ListGrowing, ExpandNothing, nullptr};
+    ASSERT_EQ(UiMakeTextSelector(panel, 6, 1, &growing), UI_SUCCESS);
+    int shown = 0;
+    Choose([&](ChoiceDialog &dialog) { shown = dialog.findChild<QListWidget *>()->count(); }, false);
+    EXPECT_EQ(shown, 2);
+    Choose([&](ChoiceDialog &dialog) { shown = dialog.findChild<QListWidget *>()->count(); }, false);
+    EXPECT_EQ(shown, 3);
+
+    auto *completer = edit->findChild<QCompleter *>();
+    ASSERT_NE(completer, nullptr);
+    edit->setFocus();
+    edit->setText("Dev/ai");
+    emit edit->textEdited(edit->text());
+    EXPECT_EQ(completer->model()->rowCount(), 4);
+}
+
+TEST_F(ChannelSelector, PickedChoicesJoinedWhenTheSourceCannotCompactThem) {
+    timesListed = 2;
+    const UiTextChoicesSource growing{ListGrowing, ExpandNothing, nullptr};
+    ASSERT_EQ(UiMakeTextSelector(panel, 6, 1, &growing), UI_SUCCESS);
+    Choose([](ChoiceDialog &dialog) {
+        dialog.findChild<QListWidget *>()->item(0)->setCheckState(Qt::Checked);
+        dialog.findChild<QListWidget *>()->item(1)->setCheckState(Qt::Checked);
+    }, true);
+    EXPECT_EQ(edit->text(), "Dev/ai0, Dev/ai1");
 }
 
 #ifdef TOVANEK_TEST_DRIVER
-// Checks one more channel in the dialog and accepts it, as an operator would.
-void CheckThirdChannelAndAccept() {
-    auto *dialog = qobject_cast<ChannelDialog *>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->accessibleName(), "Choose channels");
-    dialog->findChild<QListWidget *>()->item(2)->setCheckState(Qt::Checked);
-    dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+class DriverChannelSelector : public ChannelSelector {
+protected:
+    void SetUp() override {
+        setenv("TOVANEK_DAQ_LIBRARY", TOVANEK_TEST_DRIVER, 1);
+        setenv("TOVANEK_DAQ_IIO", "0", 1);
+        unsetenv("TOVANEK_DAQ_CONFIG");
+        ChannelSelector::SetUp();
+        ASSERT_EQ(DaqMakeChannelSelector(panel, 6, 1), 0);
+    }
+};
+
+TEST_F(DriverChannelSelector, TheDialogTicksWhatTheDriverReadsInTheText) {
+    struct Case {
+        QString text;
+        QStringList ticked;
+    };
+    const Case cases[] = {
+        {"Sim1/ai007", {"Sim1/ai7"}},
+        {"Sim1/ai3:1", {"Sim1/ai1", "Sim1/ai2", "Sim1/ai3"}},
+        {" \tSim2/ai5 ,  Sim1/ai0\t", {"Sim1/ai0", "Sim2/ai5"}},
+        {"Sim1/ai0, junk, Sim9/ai0, Sim1/ai99, Sim2/ai1", {"Sim1/ai0", "Sim2/ai1"}},
+        {"sim1/ai0, Sim1/ai 1, Sim1/AI2", {}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(PickedAfterOpening(c.text), c.ticked) << c.text.toStdString();
 }
 
-TEST_F(ChannelSelector, ChooseActionWritesTheCompactList) {
-    setenv("TOVANEK_DAQ_LIBRARY", TOVANEK_TEST_DRIVER, 1);
-    unsetenv("TOVANEK_DAQ_CONFIG");
-    ASSERT_EQ(DaqMakeChannelSelector(panel, 6, 1), 0);
-    ASSERT_EQ(edit->actions().size(), 1);
-    QAction *choose = edit->actions().first();
+TEST_F(DriverChannelSelector, ChooseActionWritesTheCompactList) {
     bool named = false;
     for (QToolButton *button : edit->findChildren<QToolButton *>()) named |= button->accessibleName() == "Choose channels";
     EXPECT_TRUE(named);
     edit->setText("Sim1/ai0:1");
-    QTimer::singleShot(0, CheckThirdChannelAndAccept);
-    choose->trigger();
+    Choose([](ChoiceDialog &dialog) {
+        EXPECT_EQ(dialog.accessibleName(), "Choose channels");
+        dialog.findChild<QListWidget *>()->item(2)->setCheckState(Qt::Checked);
+    }, true);
     EXPECT_EQ(edit->text(), "Sim1/ai0:2");
+}
+
+TEST_F(DriverChannelSelector, CompactListsAreKeptOnlyWhenTheDriverReadsThemBack) {
+    struct Case {
+        std::string names;
+        std::string compact;
+    };
+    const Case cases[] = {
+        {"Sim1/ai0, Sim1/ai1, Sim1/ai2, Sim1/ai3, Sim2/ai5", "Sim1/ai0:3, Sim2/ai5"},
+        {"Sim1/ai0, Sim1/ai2, Sim1/ai3", "Sim1/ai0, Sim1/ai2:3"},
+        {"Sim1/ai7, Sim2/ai0, Sim2/ai1", "Sim1/ai7, Sim2/ai0:1"},
+        {"Sim1/ai1, Sim1/ai0", "Sim1/ai1, Sim1/ai0"},
+        {"NoSuch/ai0, NoSuch/ai1", "NoSuch/ai0, NoSuch/ai1"},
+        {"", ""},
+    };
+    for (const Case &c : cases) EXPECT_EQ(tovanek::platform::CompactChannelNames(c.names), c.compact) << c.names;
 }
 #endif
 

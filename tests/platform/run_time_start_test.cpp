@@ -35,14 +35,27 @@ TEST(RunTimeStart, ReturnsZeroWithOneLineWhenNoDisplayIsSet) {
         ::testing::ExitedWithCode(0), "no display can be opened: neither DISPLAY nor WAYLAND_DISPLAY is set\n$");
 }
 
-TEST(RunTimeStart, ReturnsZeroWhenTheXServerDoesNotAnswer) {
-    EXPECT_EXIT(
-        {
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-            setenv("DISPLAY", ":4711", 1);
-            std::exit(UiInit(0, nullptr, 0) == 0 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "X server of DISPLAY :4711 does not answer");
+TEST(RunTimeStart, ReturnsZeroWhenTheDisplayServerDoesNotAnswer) {
+    struct Case {
+        const char *platform;
+        const char *variable;
+        const char *value;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"xcb", "DISPLAY", ":4711", "X server of DISPLAY :4711 does not answer"},
+        {"wayland", "WAYLAND_DISPLAY", "tovanek-no-such-compositor",
+         "Wayland compositor of WAYLAND_DISPLAY tovanek-no-such-compositor does not answer"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EXIT(
+            {
+                setenv("QT_QPA_PLATFORM", c.platform, 1);
+                setenv(c.variable, c.value, 1);
+                std::exit(UiInit(0, nullptr, 0) == 0 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), c.reason);
+    }
 }
 
 TEST(RunTimeStart, EveryOperationFailsBeforeInit) {

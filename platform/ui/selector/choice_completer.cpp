@@ -1,5 +1,5 @@
 // The completer works on the last entry of the list and puts a chosen name in its place.
-#include "selector/channel_completer.h"
+#include "selector/choice_completer.h"
 
 #include <QAbstractItemView>
 
@@ -10,26 +10,30 @@ qsizetype LastEntryStart(const QString &text) { return text.lastIndexOf(QLatin1C
 
 }  // namespace
 
-ChannelCompleter::ChannelCompleter(const QStringList &channels, QLineEdit *edit) : QCompleter(channels, edit), edit_(edit) {
+ChoiceCompleter::ChoiceCompleter(std::shared_ptr<ChoicesSource> source, QLineEdit *edit)
+    : QCompleter(edit), source_(std::move(source)), model_(new QStringListModel(source_->Choices(), this)), edit_(edit) {
+    setModel(model_);
     setCaseSensitivity(Qt::CaseInsensitive);
     setFilterMode(Qt::MatchContains);
     setWidget(edit);
     popup()->setAccessibleName(QStringLiteral("Channel suggestions"));
-    connect(edit, &QLineEdit::textEdited, this, &ChannelCompleter::OnTextEdited);
-    connect(this, qOverload<const QString &>(&QCompleter::activated), this, &ChannelCompleter::OnActivated);
+    connect(edit, &QLineEdit::textEdited, this, &ChoiceCompleter::OnTextEdited);
+    connect(this, qOverload<const QString &>(&QCompleter::activated), this, &ChoiceCompleter::OnActivated);
 }
 
-void ChannelCompleter::OnTextEdited(const QString &text) {
+void ChoiceCompleter::OnTextEdited(const QString &text) {
     const QString entry = text.mid(LastEntryStart(text)).trimmed();
     if (entry.isEmpty()) {
         popup()->hide();
         return;
     }
+    if (!popup()->isVisible() && source_->Refresh() == 0 && model_->stringList() != source_->Choices())
+        model_->setStringList(source_->Choices());
     setCompletionPrefix(entry);
     complete();
 }
 
-void ChannelCompleter::OnActivated(const QString &completion) {
+void ChoiceCompleter::OnActivated(const QString &completion) {
     const QString text = edit_->text();
     const qsizetype start = LastEntryStart(text);
     edit_->setText(text.left(start) + (start > 0 ? QStringLiteral(" ") : QString()) + completion);

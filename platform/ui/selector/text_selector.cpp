@@ -1,0 +1,64 @@
+// UiMakeTextSelector: a text control gains completion and a "choose" button with a dialog, fed by a source.
+#include <QAction>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStyle>
+#include <QToolButton>
+#include <memory>
+
+#include "panel/panel_registry.h"
+#include "run_time.h"
+#include "selector/choice_completer.h"
+#include "selector/choice_dialog.h"
+#include "selector/choices_source.h"
+#include "ui.h"
+
+using namespace tovanek::ui;
+
+namespace {
+
+const char *const kChooseActionName = "chooseChannelsAction";
+
+void Choose(QLineEdit *edit, ChoicesSource &source, bool multiSelect) {
+    source.Refresh();
+    ChoiceDialog dialog(source.Choices(), source.NamedIn(edit->text()), multiSelect, edit->window());
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QString text = source.Compact(dialog.Picked());
+    if (text.size() > edit->maxLength()) {
+        QMessageBox::warning(edit->window(), QObject::tr("Too many channels"),
+                             QObject::tr("The chosen channels do not fit in %1 characters.").arg(edit->maxLength()));
+        return;
+    }
+    edit->setText(text);
+}
+
+void AddChooseAction(QLineEdit *edit, std::shared_ptr<ChoicesSource> source, bool multiSelect) {
+    QAction *choose = edit->addAction(edit->style()->standardIcon(QStyle::SP_FileDialogListView), QLineEdit::TrailingPosition);
+    choose->setObjectName(kChooseActionName);
+    choose->setText(QObject::tr("Choose channels"));
+    choose->setToolTip(choose->text());
+    QObject::connect(choose, &QAction::triggered, edit, [=] { Choose(edit, *source, multiSelect); });
+    for (QToolButton *button : edit->findChildren<QToolButton *>())
+        if (button->defaultAction() == choose) button->setAccessibleName(choose->text());
+}
+
+bool IsComplete(const UiTextChoicesSource *source) { return source && source->listChoices && source->expandText; }
+
+}  // namespace
+
+extern "C" int UiMakeTextSelector(int panel, int control, int multiSelect, const UiTextChoicesSource *source) {
+    return Guarded([&]() -> int {
+        const ControlLookup found = FindControl(panel, control);
+        if (found.status != UI_SUCCESS) return found.status;
+        auto *edit = qobject_cast<QLineEdit *>(found.widget);
+        if (!edit) return UI_ERR_BAD_CONTROL;
+        if (!IsComplete(source)) return UI_ERR_BAD_VALUE;
+        if (edit->findChild<QAction *>(kChooseActionName)) return UI_SUCCESS;
+        auto choices = std::make_shared<ChoicesSource>(*source);
+        const int32_t status = choices->Refresh();
+        if (status < 0) return status;
+        new ChoiceCompleter(choices, edit);
+        AddChooseAction(edit, choices, multiSelect != 0);
+        return UI_SUCCESS;
+    });
+}
