@@ -24,5 +24,6 @@ extern "C" int32_t DaqGetErrorText(char *buffer, uint32_t bufferSize) {
 // list is left untouched.
 extern "C" int32_t DaqGetPhysicalChannels(char *buffer, uint32_t bufferSize) {
     return runOperation("DaqGetPhysicalChannels", [&](DriverState &state, std::string &detail) {
+        return copyWholeList(state.registry->physicalChannels(), buffer, bufferSize, detail);
     });
 }
