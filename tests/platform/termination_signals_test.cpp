@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -18,6 +19,7 @@ struct InterruptPair {
     const char *name;
     std::chrono::milliseconds gap;
     bool endsTheProcess;
+    friend void PrintTo(const InterruptPair &pair, std::ostream *out) { *out << pair.name; }
 };
 
 class SecondInterrupt : public UiTest, public ::testing::WithParamInterface<InterruptPair> {};
