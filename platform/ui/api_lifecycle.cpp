@@ -1,4 +1,5 @@
 // UiRegisterCallbacks, UiInit, UiRun, UiQuit and UiMessageBox: bringing Qt up and running its loop.
+#include <QDialog>
 #include <QMessageBox>
 #include <cstdio>
 #include <vector>
@@ -23,9 +24,23 @@ void KeepArguments(RunTime &runTime, char **argv) {
     runTime.argc = static_cast<int>(runTime.arguments.size());
 }
 
+// A modal box holds the callback that opened it, and with it the close request queued behind that
+// callback, so a signal dismisses the boxes first.
+void DismissModalBoxes() {
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || !window->isModal()) continue;
+        if (auto *dialog = qobject_cast<QDialog *>(window))
+            dialog->reject();
+        else
+            window->close();
+    }
+}
+
 // A signal asks every shown panel to close, as its window's close button would; a panel that nobody
 // listens to is simply discarded and the loop ended.
 void CloseShownPanels() {
+    CurrentRunTime()->terminationRequested = true;
+    DismissModalBoxes();
     std::vector<int> shown;
     for (const auto &[handle, panel] : CurrentRunTime()->panels.All())
         if (panel->root->isVisible()) shown.push_back(handle);
@@ -87,6 +102,12 @@ extern "C" int UiMessageBox(const char *title, const char *message) {
     return Guarded([&] {
         if (!CurrentRunTime()) return UI_ERR_NOT_INITIALISED;
         if (!title || !message) return UI_ERR_BAD_VALUE;
+        // Once a signal asked the program to end, a box would hold the close path up: its text goes to
+        // standard error instead, so that it is not lost.
+        if (CurrentRunTime()->terminationRequested) {
+            std::fprintf(stderr, "Tovanek: %s: %s\n", title, message);
+            return UI_SUCCESS;
+        }
         QMessageBox box(QMessageBox::Warning, QString::fromUtf8(title), QString::fromUtf8(message), QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText);
         box.exec();

@@ -23,6 +23,8 @@ struct RunTime {
     std::unique_ptr<TerminationSignals> terminationSignals;
     PanelRegistry panels;
     bool quitRequested = false;
+    // Set by SIGINT or SIGTERM: the program is on its way out through its close path.
+    bool terminationRequested = false;
 };
 
 // Null until UiInit has succeeded.

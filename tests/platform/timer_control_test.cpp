@@ -1,11 +1,15 @@
-// The timer control: ticks only while enabled, none after a disable from inside a tick, bounded catch-up.
+// The timer control: ticks only while enabled, none after a disable from inside a tick, bounded catch-up,
+// and bursts of slow ticks that still let the event loop run.
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QThread>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "callback_recorder.h"
 #include "panel/panel_registry.h"
+#include "timer/tick_stamp.h"
 #include "timer/timer_control.h"
 #include "ui.h"
 
@@ -51,6 +55,33 @@ TEST_F(Timer, CatchUpAfterAStallIsBounded) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return timer->deliveredTicks() > 0; }));
     EXPECT_LE(timer->deliveredTicks(), 5u);
     EXPECT_GE(timer->missedTicks(), 20u);
+}
+
+// Ticks slower than the interval, after a stall that left dozens of expiries waiting: the burst must hand
+// the loop back long before it has worked through them, and every slot must stay where the schedule put it.
+TEST_F(Timer, SlowTicksLeaveTheEventLoopBeforeTheBurstEnds) {
+    const int panel = LoadGood();
+    auto *timer = FindControlAs<TimerControl>(panel, kTimer);
+    std::vector<uint64_t> tickSlots;
+    int ticksWhenPostedEventArrived = -1;
+    QObject::connect(timer, &TimerControl::ticked, [&] {
+        tickSlots.push_back(tovanek::ui::CurrentTick().slot);
+        if (tickSlots.size() == 1)
+            QMetaObject::invokeMethod(
+                qApp, [&] { ticksWhenPostedEventArrived = static_cast<int>(tickSlots.size()); }, Qt::QueuedConnection);
+        QThread::msleep(5);
+    });
+    ASSERT_EQ(UiSetAttribute(panel, kTimer, UI_ATTR_ENABLED, 1), UI_SUCCESS);
+    QThread::msleep(80);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ticksWhenPostedEventArrived > 0; }));
+    ASSERT_EQ(UiSetAttribute(panel, kTimer, UI_ATTR_ENABLED, 0), UI_SUCCESS);
+
+    EXPECT_LT(ticksWhenPostedEventArrived, 10) << "about 80 expiries were waiting when the burst began";
+    EXPECT_GE(timer->missedTicks(), 30u);
+    for (size_t i = 1; i < tickSlots.size(); ++i) EXPECT_LT(tickSlots[i - 1], tickSlots[i]) << "tick " << i;
+    EXPECT_EQ(tickSlots.size(), timer->deliveredTicks());
+    EXPECT_LE(tickSlots.back(), timer->deliveredTicks() + timer->missedTicks());
+    EXPECT_GE(tickSlots.front(), 20u) << "the oldest expiries are the ones given up";
 }
 
 TEST_F(Timer, TicksDuringACallbacksOwnEventLoopAreMissedNotDelivered) {

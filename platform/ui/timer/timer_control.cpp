@@ -1,12 +1,16 @@
 // Tick delivery for the timer control.
 //
-// One tick per expiry read from the timerfd, but no more than about 50 ms worth per wake-up so that a
-// stalled loop does not answer with a storm; the surplus is counted as missed. Disabling disarms and
-// drains the timerfd, so no tick from before a disable is ever delivered.
+// One tick per expiry read from the timerfd. Expiries older than about 50 ms are given up at once, so a
+// stalled loop does not answer with a storm of stale ticks. A wake-up then delivers ticks only while
+// less than one display frame has passed since it began: with slow handlers (a device slower than the
+// interval) the event loop still gets its turn every frame, so the window keeps answering and a Stop
+// takes effect. Every expiry given up is counted as missed and its slot left unused. Disabling disarms
+// and drains the timerfd, so no tick from before a disable is ever delivered.
 #include "timer/timer_control.h"
 
 #include <QEvent>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "callback_dispatcher.h"
@@ -16,6 +20,7 @@ namespace tovanek::ui {
 namespace {
 
 constexpr double kCatchUpSeconds = 0.05;
+constexpr std::chrono::milliseconds kFrameBudget{16};
 
 TickStamp currentTick;
 
@@ -64,24 +69,37 @@ uint64_t TimerControl::CatchUpLimit() const {
 }
 
 void TimerControl::OnExpiry() {
+    const auto wokeAt = std::chrono::steady_clock::now();
     const uint64_t expirations = timerFd_.ReadExpirations();
     if (!armed_ || expirations == 0) return;
     const uint64_t toDeliver = std::min(expirations, CatchUpLimit());
     // The oldest expiries are the ones given up, so the delivered ones keep their own slots.
-    missedTicks_ += expirations - toDeliver;
-    slotsSinceArm_ += expirations - toDeliver;
+    GiveUp(expirations - toDeliver);
     const uint64_t schedule = schedule_;
     for (uint64_t tick = 0; tick < toDeliver && schedule == schedule_; ++tick) {
-        ++slotsSinceArm_;
-        // Inside a callback's own event loop (a message box) a tick cannot reach the program.
-        if (InsideCallback()) {
-            ++missedTicks_;
-            continue;
+        if (std::chrono::steady_clock::now() - wokeAt >= kFrameBudget) {
+            GiveUp(toDeliver - tick);
+            return;
         }
-        ++deliveredTicks_;
-        TickInFlight inFlight(slotsSinceArm_, interval_);
-        emit ticked();
+        DeliverNextSlot();
     }
+}
+
+void TimerControl::GiveUp(uint64_t count) {
+    missedTicks_ += count;
+    slotsSinceArm_ += count;
+}
+
+void TimerControl::DeliverNextSlot() {
+    // Inside a callback's own event loop (a message box) a tick cannot reach the program.
+    if (InsideCallback()) {
+        GiveUp(1);
+        return;
+    }
+    ++slotsSinceArm_;
+    ++deliveredTicks_;
+    TickInFlight inFlight(slotsSinceArm_, interval_);
+    emit ticked();
 }
 
 }  // namespace tovanek::ui

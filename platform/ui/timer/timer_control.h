@@ -36,6 +36,8 @@ protected:
 private:
     void Reschedule();
     void OnExpiry();
+    void GiveUp(uint64_t count);
+    void DeliverNextSlot();
     uint64_t CatchUpLimit() const;
 
     PeriodicTimerFd timerFd_;
