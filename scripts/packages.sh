@@ -49,15 +49,12 @@ install_missing_packages() {  # package ...
   return 0
 }
 
-# Stops the service and removes its start-up links for systemd and for the init scripts; the
-# recorded "disabled" state keeps later upgrades of the package from enabling it again.
+# Stops the service and removes its start-up links for systemd and for the init scripts, as an
+# administrator disabling it would; later upgrades of the package then keep it disabled.
 disable_service() {  # service name
   local service=$1
   if [ -d /run/systemd/system ]; then
     as_root systemctl disable --now "$service.service" >/dev/null 2>&1 || true
-  fi
-  if command -v deb-systemd-helper >/dev/null; then
-    as_root deb-systemd-helper disable "$service.service" >/dev/null
   fi
   as_root rm -f /etc/systemd/system/*.wants/"$service.service"
   if [ -x "/etc/init.d/$service" ] && command -v update-rc.d >/dev/null; then
