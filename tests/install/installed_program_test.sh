@@ -30,7 +30,7 @@ soname=$(objdump -p "$libdir/libtovanek-daq.so" | awk '/SONAME/ { print $2 }')
 
 # A C program built against the installed driver through pkg-config, as another project would.
 export PKG_CONFIG_PATH=$libdir/pkgconfig
-cc -o read_once "$source_dir/examples/read_once.c" $(pkg-config --cflags --libs tovanek-daq) || fail "read_once does not build"
+cc ${CFLAGS:-} -o read_once "$source_dir/examples/read_once.c" $(pkg-config --cflags --libs tovanek-daq) || fail "read_once does not build"
 [ ! -x read_once ] || expect_in "$(LD_LIBRARY_PATH=$libdir TOVANEK_DAQ_IIO=0 ./read_once 2>&1)" "Sim1/ai1 =" "read_once"
 
 # --version and --help need neither a display nor the driver; an unknown option is a usage error.
