@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include "acquisition_state.h"
+#include "command_line.h"
+#include "panel_source.h"
 #include "program_callbacks.h"
 #include "control_catalogue.h"
 #include "daq.h"
@@ -13,11 +15,13 @@ constexpr int BLUE = 0x0000FF, GREEN = 0x00FF00;
 
 int main(int argc, char *argv[])
 {
-    (void)argc;
+    const int commandLineStatus = HandleCommandLine(argc, argv);
+    if (commandLineStatus != COMMAND_LINE_START)
+        return commandLineStatus;
     UiRegisterCallbacks(callbackTable);
     if (UiInit(0, argv, 0) == 0)
         return -1;
-    acquisitionState.panelHandle = UiLoadPanel(0, "Tovanek.ui", PANEL);
+    acquisitionState.panelHandle = UiLoadPanel(0, MainPanelFile(), PANEL);
     if (acquisitionState.panelHandle < 0)
         return -1;
 

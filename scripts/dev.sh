@@ -4,26 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 
-PACKAGES=(
-  g++ cmake make pkg-config python3 util-linux procps
-  qt6-base-dev qt6-tools-dev libqt6uitools6 fonts-dejavu-core
-  libiio-dev iiod libtomlplusplus-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth clang libclang-rt-14-dev
-)
-
-install_missing_packages() {
-  local missing=()
-  for package in "${PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-  done
-  [ ${#missing[@]} -eq 0 ] && return
-  echo "Installing: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
+. scripts/packages.sh
 
 # Unity builds parse the Qt headers once per batch of files instead of once per file: half the build time.
 build() {  # build folder, then CMake options
@@ -34,7 +15,7 @@ build() {  # build folder, then CMake options
 }
 
 run_program() {
-  build build
+  build build -DTOVANEK_BUILD_TESTS=OFF -DTOVANEK_BUILD_BENCH=OFF
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: starting Tovanek on a virtual display (Xvfb). Stop it with Ctrl+C."
     exec xvfb-run -a build/bin/tovanek
@@ -43,7 +24,7 @@ run_program() {
 }
 
 run_tests() {
-  build build
+  build build -DTOVANEK_BUILD_TESTS=ON -DTOVANEK_BUILD_BENCH=ON
   ctest --test-dir build --output-on-failure -j2 --timeout 300
   build build-sanitize -DTOVANEK_SANITIZE=ON -DTOVANEK_BUILD_BENCH=OFF
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:fast_unwind_on_malloc=0 \
@@ -57,9 +38,8 @@ run_tests() {
   if [ -x scripts/fuzz.sh ]; then scripts/fuzz.sh; fi
 }
 
-install_missing_packages
 case "${1:-}" in
-  run) run_program ;;
-  test) run_tests ;;
+  run) install_missing_packages "${RUN_PACKAGES[@]}"; run_program ;;
+  test) install_missing_packages "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"; run_tests ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac

@@ -6,6 +6,9 @@ cd "$(dirname "$(readlink -f "$0")")/.."
 program=${1:-build/bin/tovanek}
 output=${2:-docs/screenshot.png}
 display=:${SCREENSHOT_DISPLAY:-97}
+for tool in Xvfb:xvfb xdotool:xdotool import:imagemagick; do
+  command -v "${tool%%:*}" >/dev/null || { echo "$0: needs '${tool%%:*}' (Debian package ${tool#*:})" >&2; exit 1; }
+done
 
 Xvfb "$display" -screen 0 1024x700x24 -nolisten tcp &
 server=$!

@@ -7,6 +7,7 @@
 
 #include "acquisition_state.h"
 #include "control_catalogue.h"
+#include "panel_source.h"
 #include "panel/panel_registry.h"
 #include "program_callbacks.h"
 #include "ui.h"
@@ -20,7 +21,7 @@ bool LoadProgramPanel() {
     static char *argv[] = {name, nullptr};
     UiRegisterCallbacks(callbackTable);
     if (UiInit(0, argv, 0) == 0) return false;
-    acquisitionState.panelHandle = UiLoadPanel(0, "Tovanek.ui", PANEL);
+    acquisitionState.panelHandle = UiLoadPanel(0, MainPanelFile(), PANEL);
     if (acquisitionState.panelHandle < 0) return false;
     UiShowPanel(acquisitionState.panelHandle);
     return true;

@@ -1,4 +1,5 @@
-// Finds libtovanek-daq-iio.so beside this library (or at TOVANEK_DAQ_IIO_PLUGIN) and runs its discovery.
+// Finds libtovanek-daq-iio.so in lib/tovanek/ beside this library when installed, beside it in the build tree,
+// or at TOVANEK_DAQ_IIO_PLUGIN, and runs its discovery.
 #include "iio_plugin.h"
 
 #include <dlfcn.h>
@@ -36,7 +37,10 @@ std::string pluginPath() {
     if (dladdr(reinterpret_cast<void *>(&DaqCreateTask), &self) == 0 || self.dli_fname == nullptr) {
         return "libtovanek-daq-iio.so";
     }
-    return (std::filesystem::path(self.dli_fname).parent_path() / "libtovanek-daq-iio.so").string();
+    const std::filesystem::path folder = std::filesystem::path(self.dli_fname).parent_path();
+    const std::filesystem::path installed = folder / "tovanek" / "libtovanek-daq-iio.so";
+    std::error_code ignored;
+    return (std::filesystem::exists(installed, ignored) ? installed : folder / "libtovanek-daq-iio.so").string();
 }
 
 LibraryHandle openPlugin(const std::string &path) {

@@ -1,16 +1,17 @@
-// Finds and opens libtovanek-daq.so, and remembers why it could not when it cannot.
+// Finds and opens the driver library relative to the program, and remembers why it could not when it cannot.
 #include "driver_library.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace tovanek::platform {
 namespace {
 
-constexpr const char *kLibraryName = "libtovanek-daq.so";
+constexpr const char *kLibraryName = TOVANEK_DRIVER_SONAME;
 
 struct LoaderState {
     DriverFunctions functions;
@@ -31,12 +32,24 @@ std::string ExecutableFolder() {
     return executable.substr(0, executable.find_last_of('/'));
 }
 
+// Beside the program as in the build tree, then where the installation puts it relative to the program,
+// so that any installation prefix works.
 std::vector<std::string> CandidatePaths() {
     if (const char *chosen = std::getenv("TOVANEK_DAQ_LIBRARY"); chosen && *chosen) return {chosen};
-    std::vector<std::string> paths;
-    if (std::string folder = ExecutableFolder(); !folder.empty()) paths.push_back(folder + "/" + kLibraryName);
-    paths.push_back(std::string(TOVANEK_LIBRARY_DIR) + "/" + kLibraryName);
-    return paths;
+    const std::filesystem::path folder = ExecutableFolder();
+    if (folder.empty()) return {kLibraryName};
+    const std::filesystem::path installed = folder / TOVANEK_LIBDIR_FROM_BINDIR / kLibraryName;
+    return {(folder / kLibraryName).string(), installed.lexically_normal().string()};
+}
+
+bool Exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+// dlerror() usually starts with the path, which the report already names.
+std::string OpenFailure(const std::string &path) {
+    const char *text = dlerror();
+    std::string reason = text ? text : "unknown reason";
+    if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
+    return reason;
 }
 
 template <typename Function>
@@ -60,19 +73,20 @@ bool ResolveAll(void *library, DriverFunctions &f, std::string &failure) {
            Resolve(library, "DaqGetTaskChannelNames", f.getTaskChannelNames, failure);
 }
 
-bool TryPath(const std::string &path, LoaderState &state, std::string &reasons) {
+bool TryPath(const std::string &path, LoaderState &state, std::string &reason) {
     void *library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    std::string reason;
     if (!library) {
-        const char *text = dlerror();
-        reason = text ? text : "unknown reason";
+        reason = OpenFailure(path);
     } else if (ResolveAll(library, state.functions, reason)) {
         return true;
     } else {
         dlclose(library);
     }
-    reasons += (reasons.empty() ? "" : "; ") + path + ": " + reason;
     return false;
+}
+
+void AddReason(std::string &reasons, const std::string &path, const std::string &reason) {
+    reasons += (reasons.empty() ? "" : "; ") + path + ": " + reason;
 }
 
 }  // namespace
@@ -80,17 +94,21 @@ bool TryPath(const std::string &path, LoaderState &state, std::string &reasons) 
 const DriverFunctions *LoadedDriver() {
     LoaderState &state = State();
     if (state.loaded) return &state.functions;
-    std::string reasons;
+    // A library that is there but broken is the one to report; the places where none was are noise then.
+    std::string brokenReasons, missingReasons;
     for (const std::string &path : CandidatePaths()) {
-        if (TryPath(path, state, reasons)) {
+        std::string reason;
+        if (TryPath(path, state, reason)) {
             state.loaded = true;
             return &state.functions;
         }
+        AddReason(Exists(path) ? brokenReasons : missingReasons, path, reason);
     }
+    const std::string &reasons = brokenReasons.empty() ? missingReasons : brokenReasons;
     state.failure = "The acquisition driver library could not be loaded (" + reasons +
                     "). The Tovanek acquisition driver (" + kLibraryName +
-                    ") must be installed, beside the program or in the library folder, or named by "
-                    "TOVANEK_DAQ_LIBRARY.";
+                    ") must be installed, beside the program or in the library folder of its installation, or "
+                    "named by TOVANEK_DAQ_LIBRARY.";
     return nullptr;
 }
 

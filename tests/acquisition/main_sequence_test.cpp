@@ -9,7 +9,7 @@ int TovanekMain(int argc, char *argv[]);
 namespace {
 
 int RunMain() {
-    char name[] = "tovanek", argument[] = "--anything";
+    char name[] = "tovanek", argument[] = "anything";
     char *argv[] = {name, argument, nullptr};
     return TovanekMain(2, argv);
 }
@@ -17,7 +17,7 @@ int RunMain() {
 TEST_F(SequenceTest, MainSetsUpRunsAndDiscards) {
     EXPECT_EQ(RunMain(), 0);
     EXPECT_EQ(platform.calls,
-              (Calls{"UiRegisterCallbacks", "UiInit", "UiLoadPanel(Tovanek.ui,1)", "UiSetAttribute(1,16,550,255)",
+              (Calls{"UiRegisterCallbacks", "UiInit", "UiLoadPanel(:/tovanek/Tovanek.ui,1)", "UiSetAttribute(1,16,550,255)",
                      "UiSetAttribute(1,17,550,65280)", "DaqMakeChannelSelector(1,6,1)", "UiSetAttribute(1,9,550,255)",
                      "UiSetAttribute(1,10,550,65280)", "DaqMakeChannelSelector(1,2,1)", "UiShowPanel(1)", "UiRun",
                      "UiDiscardPanel(1)"}));
@@ -33,7 +33,7 @@ TEST_F(SequenceTest, MainReturnsMinusOneWhenTheRunTimeCannotStart) {
 TEST_F(SequenceTest, MainKeepsTheFailedHandleAndReturnsMinusOneWhenThePanelCannotLoad) {
     platform.statuses[{"UiLoadPanel", 1}] = -6;
     EXPECT_EQ(RunMain(), -1);
-    EXPECT_EQ(platform.calls, (Calls{"UiRegisterCallbacks", "UiInit", "UiLoadPanel(Tovanek.ui,1)"}));
+    EXPECT_EQ(platform.calls, (Calls{"UiRegisterCallbacks", "UiInit", "UiLoadPanel(:/tovanek/Tovanek.ui,1)"}));
     EXPECT_EQ(acquisitionState.panelHandle, -6);
 }
 

@@ -1,5 +1,5 @@
 // The real executable's exit status: 0 after a close request, -1 with one line on standard error
-// whenever the run time or the panel cannot be brought up.
+// whenever the run time or the panel cannot be brought up, and the command line's own statuses.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -72,7 +72,7 @@ int LineCount(const std::string &text) {
     return lines;
 }
 
-// A copy of the program in a folder of its own, beside a panel file of the test's choosing.
+// A copy of the program in a folder of its own, given a panel file of the test's choosing.
 class ProgramCopy : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -82,6 +82,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
     void WritePanelFile(const std::string &contents) { std::ofstream(folder / "Tovanek.ui") << contents; }
+    std::vector<std::string> WithPanelFile() {
+        std::vector<std::string> environment = Offscreen();
+        environment.push_back("TOVANEK_PANEL_FILE=" + (folder / "Tovanek.ui").string());
+        return environment;
+    }
     std::string RealPanelFile() {
         std::stringstream text;
         text << std::ifstream(TOVANEK_PANEL_PATH).rdbuf();
@@ -91,8 +96,19 @@ protected:
 };
 
 TEST(ProgramExit, CloseRequestEndsWithZeroWhateverTheArguments) {
-    Outcome outcome = RunProgram(TOVANEK_PROGRAM_PATH, Offscreen(), std::chrono::milliseconds(1500), {"--start", "x"});
+    Outcome outcome = RunProgram(TOVANEK_PROGRAM_PATH, Offscreen(), std::chrono::milliseconds(1500), {"start", "x"});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.standardError;
+}
+
+// --help and --version answer without a display; an unknown option is refused before anything starts.
+TEST(ProgramExit, CommandLineOptionsNeedNoDisplay) {
+    const std::vector<std::string> noDisplay{"HOME=/tmp", "PATH=/usr/bin:/bin", "TOVANEK_DAQ_LIBRARY=/nonexistent.so"};
+    for (const char *option : {"--help", "--version"})
+        EXPECT_EQ(RunProgram(TOVANEK_PROGRAM_PATH, noDisplay, {}, {option}).exitCode, 0) << option;
+    Outcome unknown = RunProgram(TOVANEK_PROGRAM_PATH, noDisplay, {}, {"x", "--colour=red"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(LineCount(unknown.standardError), 1) << unknown.standardError;
+    EXPECT_NE(unknown.standardError.find("--colour=red"), std::string::npos) << unknown.standardError;
 }
 
 TEST(ProgramExit, NoDisplayEndsWithMinusOneAndSaysWhy) {
@@ -101,10 +117,20 @@ TEST(ProgramExit, NoDisplayEndsWithMinusOneAndSaysWhy) {
     EXPECT_EQ(LineCount(outcome.standardError), 1) << outcome.standardError;
 }
 
-TEST_F(ProgramCopy, MissingPanelFileEndsWithMinusOne) {
-    Outcome outcome = RunProgram(folder / "tovanek", Offscreen());
-    EXPECT_EQ(outcome.exitCode, -1);
-    EXPECT_NE(outcome.standardError.find("Tovanek.ui"), std::string::npos) << outcome.standardError;
+TEST_F(ProgramCopy, MissingOrUnreadablePanelFileEndsWithMinusOneAndOneLine) {
+    for (bool asFolder : {false, true}) {
+        if (asFolder) fs::create_directory(folder / "Tovanek.ui");
+        Outcome outcome = RunProgram(folder / "tovanek", WithPanelFile());
+        EXPECT_EQ(outcome.exitCode, -1);
+        EXPECT_EQ(LineCount(outcome.standardError), 1) << outcome.standardError;
+        EXPECT_NE(outcome.standardError.find("Tovanek.ui"), std::string::npos) << outcome.standardError;
+    }
+}
+
+// The panel is built in: a lone copy of the program, with no panel file anywhere near it, comes up.
+TEST_F(ProgramCopy, BuiltInPanelNeedsNoFile) {
+    Outcome outcome = RunProgram(folder / "tovanek", Offscreen(), std::chrono::milliseconds(1500));
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.standardError;
 }
 
 struct BrokenPanel {
@@ -125,7 +151,7 @@ TEST_P(BrokenPanelFile, EndsWithMinusOneAndOneLineSayingWhy) {
         panel.replace(at, std::string(GetParam().from).size(), GetParam().to);
     }
     WritePanelFile(panel);
-    Outcome outcome = RunProgram(folder / "tovanek", Offscreen());
+    Outcome outcome = RunProgram(folder / "tovanek", WithPanelFile());
     EXPECT_EQ(outcome.exitCode, -1);
     EXPECT_EQ(LineCount(outcome.standardError), 1) << outcome.standardError;
 }

@@ -36,6 +36,13 @@ if [ $# -eq 0 ]; then
     exit 2
 fi
 
+# A missing tool is named here rather than showing up later as a daemon that does not answer.
+require() {  # program package
+    command -v "$1" >/dev/null || [ -x "/usr/sbin/$1" ] || { echo "$0: needs '$1' (Debian package $2)" >&2; exit 1; }
+}
+require ip iproute2
+require unshare util-linux
+[ "$start_iiod" = 1 ] && require iiod iiod
 iiod_program=$(command -v iiod || echo /usr/sbin/iiod)
 
 write() {  # write <file> <value>
@@ -86,7 +93,7 @@ hide_libiio_files() {
 
 run_inside() {
     make_fake_tree || { echo "$0: cannot mount a tmpfs over /sys/bus" >&2; exit 77; }
-    ip link set lo up 2>/dev/null
+    ip link set lo up || { echo "$0: cannot bring up the namespace's loopback with 'ip link set lo up'" >&2; exit 1; }
     if [ "$hide_libiio" = 1 ]; then
         hide_libiio_files || { echo "$0: cannot hide libiio" >&2; exit 1; }
     fi

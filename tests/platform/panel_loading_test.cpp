@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -36,12 +37,14 @@ TEST_F(PanelLoading, ControlsAreFoundByTheirIds) {
     EXPECT_EQ(tovanek::ui::FindControl(panel + 1000, 6).status, UI_ERR_BAD_PANEL);
 }
 
-TEST_F(PanelLoading, RelativeNameIsFoundBesideTheProgram) {
-    const QString name = QStringLiteral("relative-%1.ui").arg(QCoreApplication::applicationPid());
-    const QString copy = QDir(QCoreApplication::applicationDirPath()).filePath(name);
-    ASSERT_TRUE(QFile::copy(FixturePath("good.ui"), copy));
-    const int panel = UiLoadPanel(0, name.toUtf8().constData(), 1);
-    QFile::remove(copy);
+// The run time knows no folder of its own: a relative name is the working folder's, as for any file.
+TEST_F(PanelLoading, RelativeNameIsReadFromTheWorkingFolder) {
+    QTemporaryDir workingFolder;
+    ASSERT_TRUE(QFile::copy(FixturePath("good.ui"), workingFolder.filePath("relative.ui")));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(workingFolder.path());
+    const int panel = UiLoadPanel(0, "relative.ui", 1);
+    QDir::setCurrent(previous);
     EXPECT_GT(panel, 0);
     UiDiscardPanel(panel);
 }

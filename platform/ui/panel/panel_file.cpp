@@ -1,10 +1,7 @@
 // Reading a Designer form; Qt's own warnings during the read are kept as the reason instead of printed.
 #include "panel/panel_file.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include "panel/widget_loader.h"
 
@@ -35,15 +32,8 @@ QString NotAFormReason(const WidgetLoader &loader) {
 
 }  // namespace
 
-QString ResolvePanelFile(const QString &fileName) {
-    if (QFileInfo(fileName).isAbsolute()) return fileName;
-    const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
-    if (QFileInfo::exists(besideProgram)) return besideProgram;
-    return QDir(QStringLiteral(TOVANEK_DATA_DIR)).filePath(fileName);
-}
-
 LoadedForm ReadForm(const QString &fileName) {
-    LoadedForm form{nullptr, ResolvePanelFile(fileName), {}};
+    LoadedForm form{nullptr, fileName, {}};
     QFile file(form.path);
     if (!file.open(QIODevice::ReadOnly)) {
         form.error = "cannot open the file: " + file.errorString();

@@ -1,4 +1,4 @@
-// Finds a panel file and reads it into a widget tree, with a one-line reason when that fails.
+// Reads a panel file into a widget tree, with a one-line reason when that fails.
 #ifndef TOVANEK_UI_PANEL_FILE_H
 #define TOVANEK_UI_PANEL_FILE_H
 
@@ -14,8 +14,8 @@ struct LoadedForm {
     QString error;
 };
 
-// A relative name is looked for beside the executable, then in the installed data folder.
-QString ResolvePanelFile(const QString &fileName);
+// The name is used as given: a path, relative to the working folder or absolute, or a resource path
+// (":/..."); where panels are kept is the program's business.
 LoadedForm ReadForm(const QString &fileName);
 
 }  // namespace tovanek::ui

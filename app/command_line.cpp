@@ -1,0 +1,42 @@
+// Answers --help and --version and refuses unknown options, with the exit statuses of Linux programs.
+#include "command_line.h"
+
+#include <stdio.h>
+#include <string.h>
+
+static const char usageLine[] = "usage: tovanek [--help] [--version]\n";
+
+static const char helpText[] =
+    "Shows analog input voltages live on two strip charts.\n"
+    "\n"
+    "  --help       print this text and exit\n"
+    "  --version    print the version and exit\n"
+    "\n"
+    "Environment:\n"
+    "  TOVANEK_PANEL_FILE   a panel file to use instead of the built-in one\n"
+    "  TOVANEK_DAQ_CONFIG   the driver's configuration file (else ~/.config/tovanek/daq.toml,\n"
+    "                       else /etc/tovanek/daq.toml)\n"
+    "  TOVANEK_DAQ_IIO=0    simulated devices only\n"
+    "  TOVANEK_DAQ_LIBRARY  the acquisition driver library to load\n";
+
+int HandleCommandLine(int argc, char *argv[])
+{
+    for (int i = 1; i < argc && argv[i]; ++i) {
+        const char *argument = argv[i];
+        if (strcmp(argument, "--") == 0)
+            break;
+        if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0) {
+            printf("%s\n%s", usageLine, helpText);
+            return 0;
+        }
+        if (strcmp(argument, "--version") == 0) {
+            printf("tovanek %s\n", TOVANEK_VERSION);
+            return 0;
+        }
+        if (argument[0] == '-' && argument[1] != '\0') {
+            fprintf(stderr, "tovanek: unknown option '%s'; %s", argument, usageLine);
+            return 2;
+        }
+    }
+    return COMMAND_LINE_START;
+}

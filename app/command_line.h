@@ -1,0 +1,11 @@
+/* The command line: --help and --version answered before anything needs a display or the driver. */
+#ifndef TOVANEK_COMMAND_LINE_H
+#define TOVANEK_COMMAND_LINE_H
+
+enum { COMMAND_LINE_START = -1 };
+
+/* COMMAND_LINE_START when the program should start as usual, else the status to exit with at once.
+ * Arguments that are not options are ignored, as they always were. */
+int HandleCommandLine(int argc, char *argv[]);
+
+#endif

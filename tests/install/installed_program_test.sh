@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Installs the build to a fresh prefix and uses it from another working folder as a user would: the
+# program, its driver and plugin found relative to itself, the C interface through pkg-config, and a
+# broken driver at the prefix reported by file and symbol.
+# Usage: installed_program_test.sh BUILD_DIR WINDOW_PROBE DRIVER_ERROR_TEXT INCOMPLETE_DRIVER
+set -euo pipefail
+build=$1 window_probe=$2 driver_error_text=$3 incomplete_driver=$4
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix=$scratch/prefix
+failures=0
+
+fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
+expect_in() {  # text expected description
+  case "$1" in *"$2"*) ;; *) fail "$3: expected \"$2\" in: $1" ;; esac
+}
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+libdir=$(dirname "$(find "$prefix" -name 'libtovanek-daq.so.*' -type f | head -n 1)")
+mkdir "$scratch/elsewhere"
+cd "$scratch/elsewhere"
+
+# Layout: versioned driver, private plugin folder, header and relocatable pkg-config file.
+soname=$(objdump -p "$libdir/libtovanek-daq.so" | awk '/SONAME/ { print $2 }')
+[ "$soname" = libtovanek-daq.so.0 ] || fail "driver SONAME is '$soname'"
+[ -f "$libdir/tovanek/libtovanek-daq-iio.so" ] || fail "no IIO plugin in $libdir/tovanek"
+[ -f "$prefix/include/tovanek_daq.h" ] || fail "header not installed"
+[ -f "$prefix/share/man/man1/tovanek.1" ] || fail "manual page not installed"
+
+# A C program built against the installed driver through pkg-config, as another project would.
+export PKG_CONFIG_PATH=$libdir/pkgconfig
+cc ${CFLAGS:-} -o read_once "$source_dir/examples/read_once.c" $(pkg-config --cflags --libs tovanek-daq) || fail "read_once does not build"
+[ ! -x read_once ] || expect_in "$(LD_LIBRARY_PATH=$libdir TOVANEK_DAQ_IIO=0 ./read_once 2>&1)" "Sim1/ai1 =" "read_once"
+
+# --version and --help need neither a display nor the driver; an unknown option is a usage error.
+without_display=(env -u DISPLAY -u WAYLAND_DISPLAY TOVANEK_DAQ_LIBRARY=/nonexistent/driver.so)
+expect_in "$("${without_display[@]}" "$prefix/bin/tovanek" --version)" "tovanek " "--version"
+expect_in "$("${without_display[@]}" "$prefix/bin/tovanek" --help)" "TOVANEK_PANEL_FILE" "--help"
+status=0
+errors=$("${without_display[@]}" "$prefix/bin/tovanek" --no-such-option 2>&1 >/dev/null) || status=$?
+[ "$status" -eq 2 ] || fail "unknown option ends with $status, not 2"
+[ "$(printf '%s\n' "$errors" | wc -l)" -eq 1 ] || fail "unknown option: more than one line: $errors"
+
+# The installed program brings up its window, with the panel built into it, on a display of its own.
+Xvfb -displayfd 3 -screen 0 1024x700x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+server=$!
+for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$scratch/display")
+TOVANEK_DAQ_IIO=0 QT_QPA_PLATFORM=xcb "$prefix/bin/tovanek" &
+program=$!
+"$window_probe" Tovanek 30 || fail "the installed program showed no window"
+kill -TERM "$program"
+status=0
+wait "$program" || status=$?
+[ "$status" -eq 0 ] || fail "the installed program ended with $status after SIGTERM"
+kill "$server"
+wait "$server" 2>/dev/null || true
+
+# A broken driver found at the prefix: the error text names the file and what is wrong with it.
+cp "$driver_error_text" "$prefix/bin/driver_error_text"
+driver=$libdir/libtovanek-daq.so.0
+rm -f "$driver"
+echo "not a library" >"$driver"
+expect_in "$("$prefix/bin/driver_error_text")" "$driver: " "driver that is not a library"
+cp "$incomplete_driver" "$driver"
+expect_in "$("$prefix/bin/driver_error_text")" "$driver: it does not export DaqAddVoltageChannels" "incomplete driver"
+
+[ "$failures" -eq 0 ] && echo "installed program: all checks passed"
+exit $((failures > 0))
