@@ -13,6 +13,7 @@
 
 using namespace tovanek::test;
 using tovanek::ui::FindControlAs;
+using tovanek::ui::FindPanelWidget;
 using tovanek::ui::StripChart;
 using tovanek::ui::TickStamp;
 using tovanek::ui::TraceLegend;
@@ -34,7 +35,7 @@ protected:
     }
     void AppendPair(uint64_t slot, double first, double second) {
         const double values[] = {first, second};
-        chart->Append(values, 2, 0, 0, TickStamp{true, slot, 0.01});
+        chart->Append(values, 2, 0, 0, TickStamp{true, slot, 1.0});
     }
     QString EntryText(int trace) { return chart->Legend().item(trace)->text(); }
     int PixelsOf(QColor colour) {
@@ -57,7 +58,7 @@ protected:
 TEST_F(Legend, ReadoutsCoverEveryValueSinceTheResetAndSkipGapsAndNaN) {
     AppendPair(1, 1.0, -2.0);
     AppendPair(2, 3.0, kNaN);
-    AppendPair(5, -1.0, 4.0);  // slots 3 and 4 were missed: gaps in both traces
+    AppendPair(5, -1.0, 4.0);  // slots 3 and 4 were missed: gaps in both traces, at one point per second
     ASSERT_TRUE(std::isnan(chart->History(0)[2]));
 
     const auto first = chart->Readout(0);
