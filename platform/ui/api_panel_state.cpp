@@ -10,17 +10,18 @@ using namespace tovanek::ui;
 
 namespace {
 
-void Warn(const char *what) {
-    std::fprintf(stderr, "Tovanek: %s %s\n", what, SettingsFilePath().toLocal8Bit().constData());
+// One line: `before`, the settings file, `after`.
+void Warn(const char *before, const char *after) {
+    std::fprintf(stderr, "Tovanek: %s%s%s\n", before, SettingsFilePath().toLocal8Bit().constData(), after);
 }
 
 int ReportRestore(StateStatus status) {
     switch (status) {
         case StateStatus::Unreadable:
-            Warn("starting from the defaults: cannot read the saved settings in");
+            Warn("cannot read the saved settings in ", "; starting from the defaults");
             return UI_ERR_BAD_VALUE;
         case StateStatus::PartlyRestored:
-            Warn("some saved settings were out of range or damaged and keep their defaults:");
+            Warn("some settings saved in ", " are damaged or out of range; those start from the defaults");
             return UI_ERR_BAD_VALUE;
         default:
             return UI_SUCCESS;
@@ -44,7 +45,7 @@ extern "C" int UiSavePanelState(int panel, const char *scope) {
     if (!scope || !*scope) return UI_ERR_BAD_VALUE;
     return Guarded([&] {
         if (SavePanelState(*root, QString::fromUtf8(scope)) == StateStatus::Saved) return UI_SUCCESS;
-        Warn("cannot save the settings in");
+        Warn("cannot save the settings in ", "");
         return UI_ERR_INTERNAL;
     });
 }
