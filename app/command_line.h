@@ -1,4 +1,5 @@
-/* The command line: --help and --version answered before anything needs a display or the driver. */
+/* The command line: --help and --version answered and --reset-settings noted before anything needs a
+ * display or the driver. */
 #ifndef TOVANEK_COMMAND_LINE_H
 #define TOVANEK_COMMAND_LINE_H
 
@@ -7,5 +8,8 @@ enum { COMMAND_LINE_START = -1 };
 /* COMMAND_LINE_START when the program should start as usual, else the status to exit with at once.
  * Arguments that are not options are ignored, as they always were. */
 int HandleCommandLine(int argc, char *argv[]);
+
+/* Non-zero when the last HandleCommandLine saw --reset-settings: the saved settings are not restored. */
+int CommandLineResetsSettings(void);
 
 #endif

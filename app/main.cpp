@@ -10,6 +10,9 @@
 #include "daq.h"
 #include "ui.h"
 
+// The settings remembered between runs are the main panel's.
+static const char settingsScope[] = "main";
+
 // Plain ints, the value type of the colour attribute.
 constexpr int BLUE = 0x0000FF, GREEN = 0x00FF00;
 
@@ -32,9 +35,12 @@ int main(int argc, char *argv[])
     UiSetAttribute(acquisitionState.panelHandle, PANEL_SWATCH2_B, UI_ATTR_COLOR, GREEN);
     DaqMakeChannelSelector(acquisitionState.panelHandle, PANEL_CHANNEL_B, 1);
     UiShowPanel(acquisitionState.panelHandle);
+    if (!CommandLineResetsSettings())
+        UiRestorePanelState(acquisitionState.panelHandle, settingsScope);
 
     UiRun();
 
+    UiSavePanelState(acquisitionState.panelHandle, settingsScope);
     UiDiscardPanel(acquisitionState.panelHandle);
     if (acquisitionState.groupA.sampleBuffer)
         free(acquisitionState.groupA.sampleBuffer);

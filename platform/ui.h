@@ -89,6 +89,14 @@ int UiAppendChartPoints(int panel, int control, const void *values, int count, i
 int UiSetChartTraceNames(int panel, int control, const char *names);
 int UiMessageBox(const char *title, const char *message);
 
+/* Remembered settings, in $XDG_CONFIG_HOME/tovanek/settings.ini (else ~/.config/tovanek/): the values of
+ * the controls whose panel file sets the dynamic property `remember` to true, and the window's geometry,
+ * under the name scope. Restore changes only controls whose saved value fits them and returns
+ * UI_ERR_BAD_VALUE, after one line on stderr, when the file or some value in it cannot be used;
+ * with nothing saved it succeeds and changes nothing. Save writes the scope afresh. */
+int UiRestorePanelState(int panel, const char *scope);
+int UiSavePanelState(int panel, const char *scope);
+
 /* Where a text selector's choices come from. Each function writes a list of choices separated by ", "
  * into buffer and returns 0; with a NULL buffer or a size of 0 it returns the size needed, terminator
  * included; a negative result is a failure. */

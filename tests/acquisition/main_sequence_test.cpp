@@ -19,9 +19,20 @@ TEST_F(SequenceTest, MainSetsUpRunsAndDiscards) {
     EXPECT_EQ(platform.calls,
               (Calls{"UiRegisterCallbacks", "UiInit", "UiLoadPanel(:/tovanek/Tovanek.ui,1)", "UiSetAttribute(1,16,550,255)",
                      "UiSetAttribute(1,17,550,65280)", "DaqMakeChannelSelector(1,6,1)", "UiSetAttribute(1,9,550,255)",
-                     "UiSetAttribute(1,10,550,65280)", "DaqMakeChannelSelector(1,2,1)", "UiShowPanel(1)", "UiRun",
-                     "UiDiscardPanel(1)"}));
+                     "UiSetAttribute(1,10,550,65280)", "DaqMakeChannelSelector(1,2,1)", "UiShowPanel(1)",
+                     "UiRestorePanelState(1,main)", "UiRun", "UiSavePanelState(1,main)", "UiDiscardPanel(1)"}));
     EXPECT_EQ(acquisitionState.panelHandle, 1);
+}
+
+TEST_F(SequenceTest, ResetSettingsSkipsOnlyTheRestore) {
+    char name[] = "tovanek", reset[] = "--reset-settings";
+    char *argv[] = {name, reset, nullptr};
+    EXPECT_EQ(TovanekMain(2, argv), 0);
+    EXPECT_EQ(platform.calls,
+              (Calls{"UiRegisterCallbacks", "UiInit", "UiLoadPanel(:/tovanek/Tovanek.ui,1)", "UiSetAttribute(1,16,550,255)",
+                     "UiSetAttribute(1,17,550,65280)", "DaqMakeChannelSelector(1,6,1)", "UiSetAttribute(1,9,550,255)",
+                     "UiSetAttribute(1,10,550,65280)", "DaqMakeChannelSelector(1,2,1)", "UiShowPanel(1)", "UiRun",
+                     "UiSavePanelState(1,main)", "UiDiscardPanel(1)"}));
 }
 
 TEST_F(SequenceTest, MainReturnsMinusOneWhenTheRunTimeCannotStart) {

@@ -51,6 +51,12 @@ int UiLoadPanel(int, const char *file, int number) {
 int UiShowPanel(int panel) { return Record("UiShowPanel", Format("UiShowPanel(%d)", panel)); }
 int UiDiscardPanel(int panel) { return Record("UiDiscardPanel", Format("UiDiscardPanel(%d)", panel)); }
 int UiRun(void) { return Record("UiRun", "UiRun"); }
+int UiRestorePanelState(int panel, const char *scope) {
+    return Record("UiRestorePanelState", Format("UiRestorePanelState(%d,%s)", panel, scope));
+}
+int UiSavePanelState(int panel, const char *scope) {
+    return Record("UiSavePanelState", Format("UiSavePanelState(%d,%s)", panel, scope));
+}
 int UiQuit(int status) { return Record("UiQuit", Format("UiQuit(%d)", status)); }
 
 // Writes no more than the program's buffer holds, and refuses a number that the buffer cannot take,

@@ -39,13 +39,14 @@ int ProgramSession::Run(const std::function<void(ProgramSession &)> &script) {
     static bool ranBefore = false;
     if (ranBefore) ADD_FAILURE() << "the program's state lives once per process: run each case on its own";
     ranBefore = true;
-    static char name[] = "tovanek";
-    static char *argv[] = {name, nullptr};
+    // Every case starts from the panel file's values, whatever an earlier case left saved.
+    static char name[] = "tovanek", defaults[] = "--reset-settings";
+    static char *argv[] = {name, defaults, nullptr};
     if (UiInit(0, argv, 0) == 0) return -100;
     ProgramSession session;
     session.WatchForMessageBoxes();
     QTimer::singleShot(0, [&] { script(session); });
-    return TovanekMain(1, argv);
+    return TovanekMain(2, argv);
 }
 
 // A modal box blocks the callback that opened it; this timer runs inside the box's own loop, notes

@@ -47,7 +47,7 @@ Xvfb -displayfd 3 -screen 0 1024x700x24 -nolisten tcp 3>"$scratch/display" 2>/de
 server=$!
 for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$scratch/display")
-TOVANEK_DAQ_IIO=0 QT_QPA_PLATFORM=xcb "$prefix/bin/tovanek" &
+XDG_CONFIG_HOME="$scratch/config" TOVANEK_DAQ_IIO=0 QT_QPA_PLATFORM=xcb "$prefix/bin/tovanek" &
 program=$!
 "$window_probe" Tovanek 30 || fail "the installed program showed no window"
 kill -TERM "$program"

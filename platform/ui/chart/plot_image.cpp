@@ -123,6 +123,7 @@ void PlotImage::DrawTraces(const std::vector<TraceHistory> &traces, size_t first
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (size_t trace = 0; trace < traces.size(); ++trace) {
+        if (!palette.IsVisible(static_cast<int>(trace))) continue;
         painter.setPen(TracePen(palette.Colour(static_cast<int>(trace))));
         DrawTrace(painter, traces[trace], firstPosition, scale);
     }

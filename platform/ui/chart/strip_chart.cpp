@@ -29,8 +29,9 @@ constexpr double kLargestStep = 1e15;
 
 }  // namespace
 
-StripChart::StripChart(QWidget *parent) : QWidget(parent), legend_(this) {
+StripChart::StripChart(QWidget *parent) : QWidget(parent), legend_(statistics_, this) {
     connect(&frameTimer_, &QTimer::timeout, this, &StripChart::OnFrameDue);
+    connect(&legend_, &TraceLegend::toggleRequested, this, [this](int trace) { SetTraceVisible(trace, !IsTraceVisible(trace)); });
     setMinimumSize(120, 80);
     // Each paint covers every pixel, so the group box behind need not be repainted on every frame.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -63,12 +64,15 @@ void StripChart::ResetHistory(size_t traces) {
     for (size_t trace = 0; trace < traces; ++trace) traces_.emplace_back(held);
     pendingPoints_.assign(traces, 0);
     palette_.Fit(static_cast<int>(traces));
+    palette_.ShowAll();
+    statistics_.Reset(traces);
     RefreshLegend();
     RestartTimeAxis();
 }
 
 void StripChart::RestartTimeAxis() {
     anchor_.set = false;
+    legend_.SetRange(yMinimum_, yMaximum_);
     RequestFullRedraw();
 }
 
@@ -82,6 +86,13 @@ void StripChart::SetKeyColour(int position, QColor colour) {
 void StripChart::SetTraceNames(const QStringList &names) {
     names_ = names;
     RefreshLegend();
+}
+
+void StripChart::SetTraceVisible(int trace, bool visible) {
+    if (trace < 0 || trace >= traceCount() || IsTraceVisible(trace) == visible) return;
+    palette_.SetVisible(trace, visible);
+    RefreshLegend();
+    RequestFullRedraw();
 }
 
 void StripChart::RefreshLegend() {
@@ -146,7 +157,9 @@ void StripChart::Append(const double *values, int count, int startIndex, int ski
     }
     for (int taken = 0; taken < count; ++taken) {
         const size_t trace = static_cast<size_t>(taken) % traces_.size();
-        traces_[trace].Append(values[static_cast<size_t>(startIndex) + taken * stride]);
+        const double value = values[static_cast<size_t>(startIndex) + taken * stride];
+        traces_[trace].Append(value);
+        statistics_.Add(trace, value);
         ++pendingPoints_[trace];
     }
     if (alwaysRedrawFully_) RedrawFully();

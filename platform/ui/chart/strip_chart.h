@@ -14,6 +14,7 @@
 #include "chart/trace_history.h"
 #include "chart/trace_legend.h"
 #include "chart/trace_palette.h"
+#include "chart/trace_statistics.h"
 #include "timer/tick_stamp.h"
 
 namespace tovanek::ui {
@@ -75,10 +76,15 @@ public:
     QColor TraceColour(int trace) const { return palette_.Colour(trace); }
     void SetTraceNames(const QStringList &names);
     QStringList LegendNames() const { return legend_.Names(); }
+    // A hidden trace keeps taking points but is not drawn; a new trace count shows every trace again.
+    void SetTraceVisible(int trace, bool visible);
+    bool IsTraceVisible(int trace) const { return palette_.IsVisible(trace); }
 
     // For tests and benchmarks.
     size_t PointsHeld(int trace) const;
     std::vector<double> History(int trace) const;
+    TraceSummary Readout(int trace) const { return statistics_.Summary(static_cast<size_t>(trace)); }
+    TraceLegend &Legend() { return legend_; }
     quint64 framesPainted() const { return framesPainted_; }
     quint64 fullRedraws() const { return fullRedraws_; }
     // Index of the newest point of trace 0, -1 before any.
@@ -120,6 +126,7 @@ private:
     TimeAnchor anchor_;
     TracePalette palette_;
     QStringList names_;
+    TraceStatistics statistics_;
     TraceLegend legend_;
     QElapsedTimer sinceDescribed_;
     // Points appended to each trace since the plot image was last brought up to date.

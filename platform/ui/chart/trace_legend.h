@@ -1,11 +1,15 @@
-// The key beside a strip chart: every trace's channel name in the trace's colour, scrolling when long.
+// The key beside a strip chart: every trace's name in its colour with live readouts; an entry shows or
+// hides its trace.
 #ifndef TOVANEK_UI_TRACE_LEGEND_H
 #define TOVANEK_UI_TRACE_LEGEND_H
 
 #include <QListWidget>
 #include <QStringList>
+#include <QTimer>
+#include <cstdint>
 
 #include "chart/trace_palette.h"
+#include "chart/trace_statistics.h"
 
 namespace tovanek::ui {
 
@@ -13,10 +17,38 @@ class TraceLegend : public QListWidget {
     Q_OBJECT
 
 public:
-    explicit TraceLegend(QWidget *parent = nullptr);
+    // Readouts refresh at most this often, however fast the points come.
+    static constexpr int kReadoutIntervalMs = 100;
+
+    explicit TraceLegend(const TraceStatistics &statistics, QWidget *parent = nullptr);
     // Lists `traces` entries; a trace without a name is called "Trace N".
     void Show(const QStringList &names, const TracePalette &palette, int traces);
-    QStringList Names() const;
+    QStringList Names() const { return names_; }
+    // The chart's value range, which decides how many digits the readouts give.
+    void SetRange(double minimum, double maximum);
+    // Rewrites the readouts now rather than at the next refresh.
+    void RefreshReadouts();
+    quint64 readoutRefreshes() const { return readoutRefreshes_; }
+
+signals:
+    void toggleRequested(int trace);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    void RefreshIfChanged();
+    void ShowEntry(int trace);
+
+    const TraceStatistics &statistics_;
+    QStringList names_;
+    std::vector<QColor> colours_;
+    std::vector<char> visible_;
+    QTimer readoutTimer_;
+    uint64_t shownGeneration_ = UINT64_MAX;
+    int decimals_ = 3;
+    quint64 readoutRefreshes_ = 0;
 };
 
 }  // namespace tovanek::ui

@@ -48,6 +48,7 @@ bool TracePalette::CloseToAKey(QColor candidate) const {
 
 void TracePalette::Fit(int traces) {
     colours_.assign(static_cast<size_t>(std::max(traces, 1)), QColor());
+    visible_.resize(colours_.size(), 1);
     int candidate = 0;
     for (size_t trace = 0; trace < colours_.size(); ++trace) {
         if (trace < keys_.size() && keys_[trace].isValid()) {
@@ -58,6 +59,11 @@ void TracePalette::Fit(int traces) {
         while (CloseToAKey(Candidate(candidate)) && candidate < traces + 64 * kMaximumKeys) ++candidate;
         colours_[trace] = Candidate(candidate++);
     }
+}
+
+
+void TracePalette::SetVisible(int trace, bool visible) {
+    if (trace >= 0 && static_cast<size_t>(trace) < visible_.size()) visible_[static_cast<size_t>(trace)] = visible;
 }
 
 }  // namespace tovanek::ui
