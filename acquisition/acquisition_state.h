@@ -9,16 +9,32 @@
 
 #include <stdint.h>
 
+#include "chart_setup.h"
+
 typedef struct ChannelGroup {
     uint32_t taskHandle;   /* 0 = no task */
     double *sampleBuffer;  /* channelCount doubles, one scan; null = none */
     uint32_t channelCount; /* as the driver counts the task's channels */
 } ChannelGroup;
 
+enum { RECORDING_FOLDER_SIZE = 4096 };
+
+/* What the Record controls asked for and what the running acquisition was started with, so that Record
+ * switched on while running can begin a file. The folder is empty for the default one. */
+typedef struct RecordingControl {
+    bool requested;    /* the Record toggle is on */
+    bool active;       /* a file is taking this acquisition's scans */
+    char folder[RECORDING_FOLDER_SIZE];
+    int64_t startNs;   /* monotonic time of the last Start */
+    GroupSettings settingsA;
+    GroupSettings settingsB;
+} RecordingControl;
+
 typedef struct AcquisitionState {
     int32_t panelHandle;
     ChannelGroup groupA;
     ChannelGroup groupB;
+    RecordingControl recording;
 } AcquisitionState;
 
 extern AcquisitionState acquisitionState;

@@ -23,6 +23,10 @@ enum {
     PANEL_SWATCH2_A = 17,
     PANEL_TIMER = 20,
     PANEL_CHART_B = 21,
+    PANEL_RECORD = 30,
+    PANEL_RECORD_FOLDER = 31,
+    PANEL_RECORD_STATUS = 32,
+    PANEL_RECORD_POLL = 33,
 };
 
 #endif

@@ -6,6 +6,7 @@
 
 #include "acquisition_callbacks.h"
 #include "daq.h"
+#include "recording_hooks.h"
 #include "ui.h"
 
 void FailureExit(int panel, int control, int32_t callStatus, char errBuff[ERR_BUFF_SIZE])
@@ -14,6 +15,7 @@ void FailureExit(int panel, int control, int32_t callStatus, char errBuff[ERR_BU
         return;
     DaqGetErrorText(errBuff, ERR_BUFF_SIZE);
     errBuff[ERR_BUFF_SIZE - 1] = '\0';
+    EndRecording(errBuff);
     StopCallback(panel, control, UI_EVENT_COMMIT, NULL, 0, 0);
     UiMessageBox("DAQ Error", errBuff);
 }

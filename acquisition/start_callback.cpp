@@ -8,6 +8,7 @@
 #include "control_catalogue.h"
 #include "daq.h"
 #include "failure_exit.h"
+#include "recording_hooks.h"
 #include "ui.h"
 
 static int32_t CreateGroupTask(ChannelGroup *group, const GroupSettings *settings)
@@ -69,6 +70,7 @@ static int32_t StartAcquisition(int panel, int control)
     DaqStartTask(acquisitionState.groupA.taskHandle);
     UiSetAttribute(panel, PANEL_START, UI_ATTR_DIMMED, 1);
     UiSetAttribute(panel, PANEL_TIMER, UI_ATTR_ENABLED, 1);
+    RecordAcquisitionStart(&settingsA, &settingsB);
     return status;
 }
 

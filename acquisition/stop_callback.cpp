@@ -5,6 +5,7 @@
 #include "acquisition_state.h"
 #include "control_catalogue.h"
 #include "daq.h"
+#include "recording_hooks.h"
 #include "ui.h"
 
 int StopCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2)
@@ -24,5 +25,6 @@ int StopCallback(int panel, int control, int event, void *callbackData, int even
     UiSetAttribute(panel, PANEL_START, UI_ATTR_DIMMED, 0);
     acquisitionState.groupA.taskHandle = 0;
     acquisitionState.groupB.taskHandle = 0;
+    EndRecording("stopped");
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "control_catalogue.h"
 #include "daq.h"
 #include "failure_exit.h"
+#include "recording_hooks.h"
 #include "ui.h"
 
 enum { SAMPLES_PER_CHANNEL = 1 };
@@ -37,6 +38,7 @@ static int32_t SampleAndPlot(int panel)
         return status;
     PlotScan(panel, PANEL_CHART_A, &acquisitionState.groupA, samplesRead);
     PlotScan(panel, PANEL_CHART_B, &acquisitionState.groupB, samplesRead);
+    RecordScan(&acquisitionState.groupA, &acquisitionState.groupB);
     return status;
 }
 

@@ -5,6 +5,7 @@
 
 #include "acquisition_callbacks.h"
 #include "control_catalogue.h"
+#include "recording_hooks.h"
 #include "ui.h"
 
 int PanelCallback(int panel, int event, void *callbackData, int eventData1, int eventData2)
@@ -13,6 +14,8 @@ int PanelCallback(int panel, int event, void *callbackData, int eventData1, int 
     (void)eventData1;
     (void)eventData2;
     if (event == UI_EVENT_CLOSE) {
+        if (acquisitionState.recording.active)
+            EndRecording(UiTerminationRequested() ? "signal" : "closed");
         StopCallback(panel, PANEL_STOP, UI_EVENT_COMMIT, NULL, 0, 0);
         UiQuit(0);
     }

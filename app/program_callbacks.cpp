@@ -5,11 +5,15 @@
 
 #include "acquisition_callbacks.h"
 #include "panel_callback.h"
+#include "recording_callbacks.h"
 
 const UiCallbackEntry callbackTable[] = {
     {"PanelCallback", NULL, PanelCallback},
     {"StartCallback", StartCallback, NULL},
     {"StopCallback", StopCallback, NULL},
     {"TimerCallback", TimerCallback, NULL},
+    {"RecordCallback", RecordCallback, NULL},
+    {"RecordFolderCallback", RecordFolderCallback, NULL},
+    {"RecordingPollCallback", RecordingPollCallback, NULL},
     {NULL, NULL, NULL},
 };

@@ -88,6 +88,16 @@ int UiAppendChartPoints(int panel, int control, const void *values, int count, i
 /* Names the chart's traces for its legend: comma-separated, in trace order, UTF-8. */
 int UiSetChartTraceNames(int panel, int control, const char *names);
 int UiMessageBox(const char *title, const char *message);
+/* Sets a label's text, UTF-8. */
+int UiSetCtrlText(int panel, int control, const char *text);
+/* Reads and sets a checkable button's state: 1 checked, 0 not. Setting it calls no callback. */
+int UiGetToggle(int panel, int control, int *checked);
+int UiSetToggle(int panel, int control, int checked);
+/* Lets the operator choose a folder, starting at start; writes it into folder (UTF-8, cut to size) and
+ * returns 1, or 0 when the dialog was cancelled; negative on failure. */
+int UiChooseFolder(const char *title, const char *start, char *folder, size_t size);
+/* 1 while the program closes because of SIGINT or SIGTERM, 0 otherwise. */
+int UiTerminationRequested(void);
 
 /* Remembered settings, in $XDG_CONFIG_HOME/tovanek/settings.ini (else ~/.config/tovanek/): the values of
  * the controls whose panel file sets the dynamic property `remember` to true, and the window's geometry,

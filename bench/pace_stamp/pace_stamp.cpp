@@ -28,6 +28,8 @@ struct RealDriver {
     decltype(&::DaqGetErrorText) getErrorText = nullptr;
     decltype(&::DaqGetPhysicalChannels) getPhysicalChannels = nullptr;
     decltype(&::DaqGetOpenTaskCount) getOpenTaskCount = nullptr;
+    decltype(&::DaqExpandChannelList) expandChannelList = nullptr;
+    decltype(&::DaqGetTaskChannelNames) getTaskChannelNames = nullptr;
 };
 
 template <typename Function>
@@ -56,6 +58,8 @@ RealDriver LoadRealDriver() {
     Resolve(library, "DaqGetErrorText", driver.getErrorText);
     Resolve(library, "DaqGetPhysicalChannels", driver.getPhysicalChannels);
     Resolve(library, "DaqGetOpenTaskCount", driver.getOpenTaskCount);
+    Resolve(library, "DaqExpandChannelList", driver.expandChannelList);
+    Resolve(library, "DaqGetTaskChannelNames", driver.getTaskChannelNames);
     return driver;
 }
 
@@ -158,4 +162,12 @@ int32_t DaqGetPhysicalChannels(char *buffer, uint32_t bufferSize) {
 }
 
 int32_t DaqGetOpenTaskCount(uint32_t *count) { return Real().getOpenTaskCount(count); }
+
+int32_t DaqExpandChannelList(const char *physicalChannels, char *buffer, uint32_t bufferSize) {
+    return Real().expandChannelList(physicalChannels, buffer, bufferSize);
+}
+
+int32_t DaqGetTaskChannelNames(uint32_t task, char *buffer, uint32_t bufferSize) {
+    return Real().getTaskChannelNames(task, buffer, bufferSize);
+}
 }

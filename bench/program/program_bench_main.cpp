@@ -5,14 +5,19 @@
 //
 // Usage (under a display, e.g. xvfb-run): tovanek_program_bench [seconds per run (20)] [interval ms ...]
 // Channels per group: TOVANEK_BENCH_CHANNELS, a comma-separated list (default 32,256), each measured in turn.
+// TOVANEK_BENCH_RECORD=<folder> adds, for each width, a run recording both groups into that folder
+// right after the same run without recording, with the bytes written per second and the peak memory.
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
+#include "acquisition_state.h"
 #include "control_catalogue.h"
 #include "program_run.h"
 #include "read_pace.h"
@@ -95,6 +100,43 @@ bench::RunFigures Program(const char *name, int intervalMs, double seconds, bool
     return figures;
 }
 
+uint64_t BytesIn(const std::filesystem::path &folder) {
+    uint64_t bytes = 0;
+    std::error_code ignored;
+    for (const auto &entry : std::filesystem::directory_iterator(folder, ignored))
+        bytes += entry.is_regular_file() ? entry.file_size() : 0;
+    return bytes;
+}
+
+uint64_t PeakResidentKiB() {
+    FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    unsigned long long kib = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %llu", &kib) == 1) break;
+    std::fclose(status);
+    return kib;
+}
+
+// The same run as "new points only" with Record on; the file is written while the figures are taken.
+void BenchRecording(const char *folder, int intervalMs, double seconds, const bench::RunFigures &notRecording) {
+    std::snprintf(acquisitionState.recording.folder, sizeof acquisitionState.recording.folder, "%s", folder);
+    const uint64_t peakBefore = PeakResidentKiB();
+    bench::Press(PANEL_RECORD);
+    const uint64_t bytesBefore = BytesIn(folder);
+    const auto started = std::chrono::steady_clock::now();
+    const bench::RunFigures recording = Program("program, recording", intervalMs, seconds, false);
+    bench::Press(PANEL_RECORD);
+    const double recordedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    bench::PrintRow(recording);
+    std::printf("recording: %.0f bytes/s, extra CPU %.1f %% of one core, ticks %.3f of not recording, "
+                "peak resident %llu KiB (before %llu KiB)\n",
+                (BytesIn(folder) - bytesBefore) / recordedSeconds, recording.cpuPercentOfOneCore - notRecording.cpuPercentOfOneCore,
+                recording.ticksPerSecond / notRecording.ticksPerSecond, (unsigned long long)PeakResidentKiB(),
+                (unsigned long long)peakBefore);
+}
+
 void BenchOneWidth(int channels, int intervalMs, double seconds, const bench::RunFigures &empty) {
     std::printf("program on 2 x %d simulated channels\n", channels);
     std::fflush(stdout);
@@ -102,6 +144,7 @@ void BenchOneWidth(int channels, int intervalMs, double seconds, const bench::Ru
     bench::SetText(PANEL_CHANNEL_B, bench::AllChannelsOf("Sim2", channels));
     const bench::RunFigures incremental = Program("program, new points only", intervalMs, seconds, false);
     bench::PrintRow(incremental);
+    if (const char *folder = std::getenv("TOVANEK_BENCH_RECORD")) BenchRecording(folder, intervalMs, seconds, incremental);
     const bench::RunFigures full = Program("program, full redraw every tick", intervalMs, seconds, true);
     bench::PrintRow(full);
     std::printf("ticks of the program / empty callback on the timer control: %.3f\n",

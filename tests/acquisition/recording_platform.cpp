@@ -140,6 +140,22 @@ int32_t DaqGetErrorText(char *buffer, uint32_t size) {
     return Record("DaqGetErrorText", Format("DaqGetErrorText(%u)", size));
 }
 
+int UiSetCtrlText(int panel, int control, const char *text) {
+    return Record("UiSetCtrlText", Format("UiSetCtrlText(%d,%d,%s)", panel, control, text));
+}
+int UiGetToggle(int panel, int control, int *checked) {
+    *checked = 0;
+    return Record("UiGetToggle", Format("UiGetToggle(%d,%d)", panel, control));
+}
+int UiSetToggle(int panel, int control, int checked) {
+    return Record("UiSetToggle", Format("UiSetToggle(%d,%d,%d)", panel, control, checked));
+}
+int UiChooseFolder(const char *, const char *, char *, size_t) { return Record("UiChooseFolder", "UiChooseFolder"); }
+int UiTerminationRequested(void) { return Record("UiTerminationRequested", "UiTerminationRequested"); }
+int32_t DaqGetTaskChannelNames(uint32_t task, char *, uint32_t size) {
+    return Record("DaqGetTaskChannelNames", Format("DaqGetTaskChannelNames(%u,%u)", task, size));
+}
+
 int32_t DaqGetPhysicalChannels(char *, uint32_t) { return Record("DaqGetPhysicalChannels", "DaqGetPhysicalChannels"); }
 
 int32_t DaqMakeChannelSelector(int panel, int control, int multiSelect) {

@@ -60,6 +60,10 @@ const ExpectedControl kCatalogue[] = {
     {PANEL_START, "QPushButton", "StartCallback"},
     {PANEL_STOP, "QPushButton", "StopCallback"},
     {PANEL_TIMER, "TimerControl", "TimerCallback"},
+    {PANEL_RECORD, "QPushButton", "RecordCallback"},
+    {PANEL_RECORD_FOLDER, "QPushButton", "RecordFolderCallback"},
+    {PANEL_RECORD_STATUS, "QLabel", ""},
+    {PANEL_RECORD_POLL, "TimerControl", "RecordingPollCallback"},
 };
 
 class PanelFile : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/chart_context_menu.h"
 #include "chart/chart_description.h"
 
 namespace tovanek::ui {
@@ -37,6 +38,7 @@ StripChart::StripChart(QWidget *parent) : QWidget(parent), legend_(statistics_, 
     setAttribute(Qt::WA_OpaquePaintEvent);
     ResetHistory(1);
     sinceDescribed_.start();
+    new ChartContextMenu(*this);  // owned by this chart, as its QObject child
 }
 
 bool StripChart::IsValidGain(double secondsPerPoint) { return std::isfinite(secondsPerPoint) && secondsPerPoint > 0; }

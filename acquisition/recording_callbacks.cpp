@@ -1,0 +1,100 @@
+// The operator's side of recording. Polling runs on a timer of its own, so that the acquisition's
+// timer and its ticks stay exactly as they are; a recording that fails never stops the acquisition.
+#include "recording_callbacks.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "acquisition_state.h"
+#include "control_catalogue.h"
+#include "recording.h"
+#include "recording_file.h"
+#include "recording_hooks.h"
+#include "ui.h"
+
+static std::string FileName(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+static std::string Size(uint64_t bytes)
+{
+    char text[32];
+    if (bytes < 1000)
+        snprintf(text, sizeof text, "%llu B", (unsigned long long)bytes);
+    else if (bytes < 1000 * 1000)
+        snprintf(text, sizeof text, "%.1f kB", bytes / 1e3);
+    else
+        snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+    return text;
+}
+
+static std::string StatusLine(const RecordingState &state)
+{
+    if (state.path.empty())
+        return acquisitionState.recording.requested ? "Records from the next Start" : "";
+    std::string line = FileName(state.path) + " \xE2\x80\x94 " + Size(state.bytesWritten);
+    return state.recording ? line : line + ", ended";
+}
+
+int RecordCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2)
+{
+    (void)callbackData;
+    (void)eventData1;
+    (void)eventData2;
+    if (event != UI_EVENT_COMMIT)
+        return 0;
+    int checked = 0;
+    if (UiGetToggle(panel, control, &checked) < 0)
+        return 0;
+    acquisitionState.recording.requested = checked == 1;
+    if (checked == 1 && !acquisitionState.recording.active)
+        BeginRecording();
+    else if (checked == 0)
+        EndRecording("stopped");
+    return RecordingPollCallback(panel, PANEL_RECORD_POLL, UI_EVENT_TIMER_TICK, NULL, 0, 0);
+}
+
+int RecordFolderCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2)
+{
+    (void)panel;
+    (void)control;
+    (void)callbackData;
+    (void)eventData1;
+    (void)eventData2;
+    if (event != UI_EVENT_COMMIT)
+        return 0;
+    RecordingControl *recording = &acquisitionState.recording;
+    const std::string start = recording->folder[0] != '\0' ? recording->folder : DefaultRecordingFolder();
+    char chosen[RECORDING_FOLDER_SIZE] = {0};
+    if (UiChooseFolder("Recording folder", start.c_str(), chosen, sizeof chosen) == 1)
+        memcpy(recording->folder, chosen, sizeof chosen);
+    return 0;
+}
+
+int RecordingPollCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2)
+{
+    (void)control;
+    (void)callbackData;
+    (void)eventData1;
+    (void)eventData2;
+    if (event != UI_EVENT_TIMER_TICK)
+        return 0;
+    std::string message;
+    if (RecordingTakeMessage(message)) {
+        acquisitionState.recording.active = false;
+        acquisitionState.recording.requested = false;
+        UiSetToggle(panel, PANEL_RECORD, 0);
+        UiSetCtrlText(panel, PANEL_RECORD_STATUS, message.c_str());
+        UiMessageBox("Recording stopped", message.c_str());
+        return 0;
+    }
+    const RecordingState state = RecordingStatus();
+    if (!state.message.empty() && !state.recording)
+        return 0;
+    UiSetCtrlText(panel, PANEL_RECORD_STATUS, StatusLine(state).c_str());
+    return 0;
+}

@@ -1,0 +1,10 @@
+/* The callbacks of the Record toggle, the folder button and the recording's poll timer. */
+#ifndef TOVANEK_RECORDING_CALLBACKS_H
+#define TOVANEK_RECORDING_CALLBACKS_H
+
+int RecordCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
+int RecordFolderCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
+/* A few times a second: the status line, and the one message of a recording that stopped by itself. */
+int RecordingPollCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
+
+#endif

@@ -1,0 +1,82 @@
+// Hands the acquisition's scans to the recording writer. Reading the channel names is the only
+// platform call here, and it happens only when a file begins.
+#include "recording_hooks.h"
+
+#include <time.h>
+
+#include <string>
+#include <vector>
+
+#include "daq.h"
+#include "recording.h"
+#include "channel_names.h"
+
+static int64_t MonotonicNs(void)
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
+}
+
+// Falls back to numbered names when the driver cannot name the channels: a recording without names
+// still keeps its values.
+static std::vector<std::string> TaskChannelNames(uint32_t task, uint32_t count)
+{
+    const int32_t size = DaqGetTaskChannelNames(task, NULL, 0);
+    std::string list(size > 0 ? (size_t)size : 1, '\0');
+    if (size <= 0 || DaqGetTaskChannelNames(task, list.data(), (uint32_t)size) < 0)
+        list.clear();
+    list.resize(list.find('\0') == std::string::npos ? list.size() : list.find('\0'));
+    return ChannelNames(list, count);
+}
+
+static RecordingGroup DescribeGroup(const ChannelGroup *group, const GroupSettings *settings)
+{
+    RecordingGroup described;
+    described.channels = TaskChannelNames(group->taskHandle, group->channelCount);
+    described.minimum = settings->minimum;
+    described.maximum = settings->maximum;
+    described.intervalMs = settings->intervalMs;
+    return described;
+}
+
+bool BeginRecording(void)
+{
+    RecordingControl *recording = &acquisitionState.recording;
+    if (acquisitionState.groupA.taskHandle == 0)
+        return false;
+    RecordingSetup setup;
+    setup.folder = recording->folder;
+    setup.a = DescribeGroup(&acquisitionState.groupA, &recording->settingsA);
+    setup.b = DescribeGroup(&acquisitionState.groupB, &recording->settingsB);
+    setup.version = TOVANEK_VERSION;
+    recording->active = RecordingBegin(setup);
+    return recording->active;
+}
+
+void RecordAcquisitionStart(const GroupSettings *settingsA, const GroupSettings *settingsB)
+{
+    RecordingControl *recording = &acquisitionState.recording;
+    recording->startNs = MonotonicNs();
+    recording->settingsA = *settingsA;
+    recording->settingsB = *settingsB;
+    if (recording->requested)
+        BeginRecording();
+}
+
+void RecordScan(const ChannelGroup *groupA, const ChannelGroup *groupB)
+{
+    if (!acquisitionState.recording.active)
+        return;
+    const double seconds = (double)(MonotonicNs() - acquisitionState.recording.startNs) / 1e9;
+    RecordingAddScan(seconds, groupA ? groupA->sampleBuffer : NULL, groupA ? groupA->channelCount : 0,
+                     groupB ? groupB->sampleBuffer : NULL, groupB ? groupB->channelCount : 0);
+}
+
+void EndRecording(const char *how)
+{
+    if (!acquisitionState.recording.active)
+        return;
+    acquisitionState.recording.active = false;
+    RecordingEnd(how);
+}

@@ -1,0 +1,65 @@
+// Export is the operator's own action, so its dialogs and their failures stay inside the run time:
+// the program is neither asked nor told.
+#include "chart/chart_context_menu.h"
+
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "chart/chart_export.h"
+#include "chart/strip_chart.h"
+
+namespace tovanek::ui {
+namespace {
+
+bool IsMenuKey(const QKeyEvent &key) {
+    return key.key() == Qt::Key_Menu || (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
+}
+
+void ReportFailure(QWidget *parent, const QString &error) {
+    QMessageBox::warning(parent, "Export failed", error);
+}
+
+}  // namespace
+
+ChartContextMenu::ChartContextMenu(StripChart &chart) : QObject(&chart), chart_(chart) {
+    chart.setFocusPolicy(Qt::StrongFocus);
+    chart.installEventFilter(this);
+}
+
+bool ChartContextMenu::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != &chart_) return false;
+    if (event->type() == QEvent::ContextMenu) {
+        Open(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && IsMenuKey(*static_cast<QKeyEvent *>(event))) {
+        Open(chart_.mapToGlobal(chart_.rect().center()));
+        return true;
+    }
+    return false;
+}
+
+void ChartContextMenu::Open(QPoint globalPosition) {
+    QMenu menu(&chart_);
+    menu.addAction("Save &image…", this, &ChartContextMenu::SaveImage);
+    menu.addAction("&Copy image", this, [this] { CopyChartImage(chart_); });
+    menu.addAction("Save &data…", this, &ChartContextMenu::SaveData);
+    menu.exec(globalPosition);
+}
+
+void ChartContextMenu::SaveImage() {
+    const QString path = QFileDialog::getSaveFileName(&chart_, "Save image", "chart.png", "PNG image (*.png)");
+    QString error;
+    if (!path.isEmpty() && !SaveChartImage(chart_, path, error)) ReportFailure(&chart_, error);
+}
+
+void ChartContextMenu::SaveData() {
+    const QString path = QFileDialog::getSaveFileName(&chart_, "Save data", "chart.csv", "CSV (*.csv)");
+    QString error;
+    if (!path.isEmpty() && !SaveChartData(chart_, path, error)) ReportFailure(&chart_, error);
+}
+
+}  // namespace tovanek::ui

@@ -1,0 +1,114 @@
+// Chart export: the held history as a recording's CSV, the image at the chart's size, the menu from the
+// keyboard; and the label and toggle calls of the recording controls.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <cmath>
+
+#include "callback_recorder.h"
+#include "chart/chart_export.h"
+#include "chart/strip_chart.h"
+#include "csv_file.h"
+#include "panel/panel_registry.h"
+#include "temp_folder.h"
+#include "ui.h"
+
+using namespace tovanek::test;
+using tovanek::ui::FindControlAs;
+using tovanek::ui::StripChart;
+
+namespace {
+
+constexpr int kChart = 15, kButton = 13, kLabel = 30;
+
+class ChartExport : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        panel = LoadGood();
+        chart = FindControlAs<StripChart>(panel, kChart);
+        ASSERT_NE(chart, nullptr);
+        ASSERT_FALSE(folder.Path().empty());
+    }
+
+    int panel = 0;
+    StripChart *chart = nullptr;
+    TempFolder folder;
+};
+
+// The fixture's chart holds 100 points a trace, so the oldest 50 of 150 are gone.
+TEST_F(ChartExport, SaveDataWritesTheHeldHistoryInTheRecordingFormat) {
+    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
+    ASSERT_EQ(UiSetChartTraceNames(panel, kChart, "Sim1/ai0,Sim1/ai1"), UI_SUCCESS);
+    std::vector<double> scans;
+    for (int scan = 0; scan < 150; ++scan) {
+        scans.push_back(scan * 0.125);
+        scans.push_back(-1.0 / (scan + 1));
+    }
+    ASSERT_EQ(UiAppendChartPoints(panel, kChart, scans.data(), 300, 0, 0, UI_VAL_DOUBLE), UI_SUCCESS);
+
+    QString error;
+    ASSERT_TRUE(tovanek::ui::SaveChartData(*chart, QString::fromStdString(folder / "chart.csv"), error))
+        << error.toStdString();
+    const CsvFile file = ReadCsvFile(folder / "chart.csv");
+    EXPECT_EQ(file.header, (std::vector<std::string>{"time [s]", "A Sim1/ai0 [V]", "A Sim1/ai1 [V]"}));
+    ASSERT_EQ(file.rows.size(), 100u);
+    for (size_t row = 0; row < file.rows.size(); ++row) {
+        const int scan = static_cast<int>(row) + 50;
+        EXPECT_NEAR(ParseDouble(file.rows[row][0]), scan * 0.01, 1e-9);
+        EXPECT_EQ(ParseDouble(file.rows[row][1]), scan * 0.125);
+        EXPECT_NEAR(ParseDouble(file.rows[row][2]), -1.0 / (scan + 1), 1e-8 / (scan + 1));  // nine significant digits
+    }
+    EXPECT_TRUE(file.partialLine.empty());
+}
+
+TEST_F(ChartExport, SaveImageWritesAPngOfTheChartsSize) {
+    chart->resize(420, 210);
+    QString error;
+    ASSERT_TRUE(tovanek::ui::SaveChartImage(*chart, QString::fromStdString(folder / "chart.png"), error))
+        << error.toStdString();
+    const QImage image(QString::fromStdString(folder / "chart.png"), "PNG");
+    EXPECT_EQ(image.size(), chart->size() * chart->devicePixelRatio());
+}
+
+TEST_F(ChartExport, AFileThatCannotBeWrittenIsRefusedNamingIt) {
+    const QString path = QString::fromStdString(folder / "missing/chart.csv");
+    QString error;
+    EXPECT_FALSE(tovanek::ui::SaveChartData(*chart, path, error));
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_FALSE(tovanek::ui::SaveChartImage(*chart, QString::fromStdString(folder / "missing/chart.png"), error));
+}
+
+TEST_F(ChartExport, ShiftF10OnTheChartOpensItsMenu) {
+    QStringList seen;
+    QTimer::singleShot(50, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *action : menu->actions()) seen << action->text();
+            menu->close();
+        }
+    });
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+    QApplication::sendEvent(chart, &press);
+    EXPECT_EQ(seen, (QStringList{"Save &image…", "&Copy image", "Save &data…"}));
+}
+
+TEST_F(ChartExport, LabelTextAndToggleStateReachTheirControls) {
+    EXPECT_EQ(UiSetCtrlText(panel, kLabel, "run.csv \xE2\x80\x94 1.2 MB"), UI_SUCCESS);
+    EXPECT_EQ(FindControlAs<QLabel>(panel, kLabel)->text(), QString::fromUtf8("run.csv \xE2\x80\x94 1.2 MB"));
+    EXPECT_EQ(UiSetCtrlText(panel, kButton, "x"), UI_ERR_BAD_CONTROL);
+
+    int checked = -1;
+    EXPECT_EQ(UiGetToggle(panel, kButton, &checked), UI_ERR_BAD_CONTROL);
+    FindControlAs<QAbstractButton>(panel, kButton)->setCheckable(true);
+    EXPECT_EQ(UiSetToggle(panel, kButton, 1), UI_SUCCESS);
+    EXPECT_EQ(UiGetToggle(panel, kButton, &checked), UI_SUCCESS);
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(UiSetToggle(panel, kButton, 2), UI_ERR_BAD_VALUE);
+}
+
+}  // namespace
