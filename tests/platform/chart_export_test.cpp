@@ -23,14 +23,14 @@ using tovanek::ui::StripChart;
 
 namespace {
 
-constexpr int kChart = 15, kButton = 13, kLabel = 30;
+constexpr int kExportedChart = 15, kExportButton = 13, kExportLabel = 30;
 
 class ChartExport : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
         panel = LoadGood();
-        chart = FindControlAs<StripChart>(panel, kChart);
+        chart = FindControlAs<StripChart>(panel, kExportedChart);
         ASSERT_NE(chart, nullptr);
         ASSERT_FALSE(folder.Path().empty());
     }
@@ -42,15 +42,15 @@ protected:
 
 // The fixture's chart holds 100 points a trace, so the oldest 50 of 150 are gone.
 TEST_F(ChartExport, SaveDataWritesTheHeldHistoryInTheRecordingFormat) {
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
-    ASSERT_EQ(UiSetChartTraceNames(panel, kChart, "Sim1/ai0,Sim1/ai1"), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kExportedChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kExportedChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
+    ASSERT_EQ(UiSetChartTraceNames(panel, kExportedChart, "Sim1/ai0,Sim1/ai1"), UI_SUCCESS);
     std::vector<double> scans;
     for (int scan = 0; scan < 150; ++scan) {
         scans.push_back(scan * 0.125);
         scans.push_back(-1.0 / (scan + 1));
     }
-    ASSERT_EQ(UiAppendChartPoints(panel, kChart, scans.data(), 300, 0, 0, UI_VAL_DOUBLE), UI_SUCCESS);
+    ASSERT_EQ(UiAppendChartPoints(panel, kExportedChart, scans.data(), 300, 0, 0, UI_VAL_DOUBLE), UI_SUCCESS);
 
     QString error;
     ASSERT_TRUE(tovanek::ui::SaveChartData(*chart, QString::fromStdString(folder / "chart.csv"), error))
@@ -98,17 +98,17 @@ TEST_F(ChartExport, ShiftF10OnTheChartOpensItsMenu) {
 }
 
 TEST_F(ChartExport, LabelTextAndToggleStateReachTheirControls) {
-    EXPECT_EQ(UiSetCtrlText(panel, kLabel, "run.csv \xE2\x80\x94 1.2 MB"), UI_SUCCESS);
-    EXPECT_EQ(FindControlAs<QLabel>(panel, kLabel)->text(), QString::fromUtf8("run.csv \xE2\x80\x94 1.2 MB"));
-    EXPECT_EQ(UiSetCtrlText(panel, kButton, "x"), UI_ERR_BAD_CONTROL);
+    EXPECT_EQ(UiSetCtrlText(panel, kExportLabel, "run.csv \xE2\x80\x94 1.2 MB"), UI_SUCCESS);
+    EXPECT_EQ(FindControlAs<QLabel>(panel, kExportLabel)->text(), QString::fromUtf8("run.csv \xE2\x80\x94 1.2 MB"));
+    EXPECT_EQ(UiSetCtrlText(panel, kExportButton, "x"), UI_ERR_BAD_CONTROL);
 
     int checked = -1;
-    EXPECT_EQ(UiGetToggle(panel, kButton, &checked), UI_ERR_BAD_CONTROL);
-    FindControlAs<QAbstractButton>(panel, kButton)->setCheckable(true);
-    EXPECT_EQ(UiSetToggle(panel, kButton, 1), UI_SUCCESS);
-    EXPECT_EQ(UiGetToggle(panel, kButton, &checked), UI_SUCCESS);
+    EXPECT_EQ(UiGetToggle(panel, kExportButton, &checked), UI_ERR_BAD_CONTROL);
+    FindControlAs<QAbstractButton>(panel, kExportButton)->setCheckable(true);
+    EXPECT_EQ(UiSetToggle(panel, kExportButton, 1), UI_SUCCESS);
+    EXPECT_EQ(UiGetToggle(panel, kExportButton, &checked), UI_SUCCESS);
     EXPECT_EQ(checked, 1);
-    EXPECT_EQ(UiSetToggle(panel, kButton, 2), UI_ERR_BAD_VALUE);
+    EXPECT_EQ(UiSetToggle(panel, kExportButton, 2), UI_ERR_BAD_VALUE);
 }
 
 }  // namespace

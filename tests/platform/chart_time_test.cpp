@@ -19,7 +19,7 @@ using tovanek::ui::TimerControl;
 namespace {
 
 constexpr int kTimedChart = 15;
-constexpr int kTimer = 20;
+constexpr int kTickingTimer = 20;
 
 // A history as text, gaps as "-", so that a failure shows where the points went.
 std::string Positions(const std::vector<double> &history) {
@@ -109,8 +109,8 @@ TEST_F(ChartTime, GapsDrawnIncrementallyEqualAFullRedraw) {
 // The real timer, read every second tick as a slower group is: whatever ticks the machine misses, each
 // point sits at (its slot - the first slot) / 2.
 TEST_F(ChartTime, EverySecondTickOfTheRealTimerAtTwiceTheInterval) {
-    auto *timer = FindControlAs<TimerControl>(panel, kTimer);
-    ASSERT_EQ(UiSetAttribute(panel, kTimer, UI_ATTR_INTERVAL, 0.002), UI_SUCCESS);
+    auto *timer = FindControlAs<TimerControl>(panel, kTickingTimer);
+    ASSERT_EQ(UiSetAttribute(panel, kTickingTimer, UI_ATTR_INTERVAL, 0.002), UI_SUCCESS);
     ASSERT_EQ(UiSetAttribute(panel, kTimedChart, UI_ATTR_XAXIS_GAIN, 0.004), UI_SUCCESS);
     QObject::connect(timer, &TimerControl::ticked, [&] {
         const TickStamp &tick = tovanek::ui::CurrentTick();
@@ -118,9 +118,9 @@ TEST_F(ChartTime, EverySecondTickOfTheRealTimerAtTwiceTheInterval) {
         const double slot = static_cast<double>(tick.slot);
         UiAppendChartPoints(panel, kTimedChart, &slot, 1, 0, 0, UI_VAL_DOUBLE);
     });
-    ASSERT_EQ(UiSetAttribute(panel, kTimer, UI_ATTR_ENABLED, 1), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kTickingTimer, UI_ATTR_ENABLED, 1), UI_SUCCESS);
     ASSERT_TRUE(ProcessEventsUntil([&] { return chart->NewestIndex() >= 30; }));
-    ASSERT_EQ(UiSetAttribute(panel, kTimer, UI_ATTR_ENABLED, 0), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kTickingTimer, UI_ATTR_ENABLED, 0), UI_SUCCESS);
     const std::vector<double> history = chart->History(0);
     for (size_t position = 0; position < history.size(); ++position) {
         if (std::isnan(history[position])) continue;

@@ -20,7 +20,7 @@ using tovanek::ui::TraceLegend;
 
 namespace {
 
-constexpr int kChart = 15;
+constexpr int kLegendChart = 15;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 class Legend : public UiTest {
@@ -28,9 +28,9 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         panel = LoadGood();
-        chart = FindControlAs<StripChart>(panel, kChart);
+        chart = FindControlAs<StripChart>(panel, kLegendChart);
         ASSERT_NE(chart, nullptr);
-        ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
+        ASSERT_EQ(UiSetAttribute(panel, kLegendChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
         FindPanelWidget(panel)->show();
     }
     void AppendPair(uint64_t slot, double first, double second) {
@@ -84,7 +84,7 @@ TEST_F(Legend, ReadoutsCoverEveryValueSinceTheResetAndSkipGapsAndNaN) {
     EXPECT_EQ(chart->Readout(0).maximum, 3.0);
     EXPECT_EQ(chart->Readout(0).count, 303u);
 
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kLegendChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
     EXPECT_EQ(chart->Readout(0).count, 0u);
     EXPECT_TRUE(std::isnan(chart->Readout(0).mean));
 }
@@ -95,7 +95,7 @@ TEST_F(Legend, DigitsFollowTheRange) {
         const char *shown;
     } cases[] = {{-10, 10, "now 1.235 V"}, {-100, 100, "now 1.23 V"}, {0, 0.1, "now 1.23457 V"}, {-1000, 1000, "now 1.2 V"}};
     for (const auto &range : cases) {
-        ASSERT_EQ(UiSetAxisRange(panel, kChart, UI_YAXIS, UI_MANUAL, range.minimum, range.maximum), UI_SUCCESS);
+        ASSERT_EQ(UiSetAxisRange(panel, kLegendChart, UI_YAXIS, UI_MANUAL, range.minimum, range.maximum), UI_SUCCESS);
         AppendPair(0, 1.234567, 0);
         chart->Legend().RefreshReadouts();
         EXPECT_TRUE(EntryText(0).contains(range.shown)) << range.maximum << ": " << EntryText(0).toStdString();
@@ -147,7 +147,7 @@ TEST_F(Legend, AClickOnAnEntryTogglesItsTrace) {
     EXPECT_TRUE(chart->IsTraceVisible(0));
 
     // A new trace count starts with every trace shown.
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kLegendChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
     EXPECT_TRUE(chart->IsTraceVisible(1));
 }
 

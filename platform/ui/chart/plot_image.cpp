@@ -10,7 +10,6 @@
 namespace tovanek::ui {
 namespace {
 
-const QColor kBackground(16, 20, 24);
 
 // Joins points column by column: points sharing a column become one vertical span from lowest to
 // highest, and consecutive columns are joined from the last point of one to the first of the next.
@@ -96,7 +95,7 @@ void PlotImage::Resize(QSize size) {
     Clear();
 }
 
-void PlotImage::Clear() { image_.fill(kBackground); }
+void PlotImage::Clear() { image_.fill(kPlotBackground); }
 
 void PlotImage::ScrollLeft(int columns) {
     const int width = image_.width();
@@ -105,7 +104,7 @@ void PlotImage::ScrollLeft(int columns) {
     for (int row = 0; row < image_.height(); ++row) {
         auto *line = reinterpret_cast<QRgb *>(image_.scanLine(row));
         std::memmove(line, line + columns, kept);
-        std::fill(line + (width - columns), line + width, kBackground.rgb());
+        std::fill(line + (width - columns), line + width, kPlotBackground.rgb());
     }
 }
 
@@ -113,7 +112,7 @@ void PlotImage::ClearLeftOf(int column) {
     column = std::clamp(column, 0, image_.width());
     for (int row = 0; row < image_.height(); ++row) {
         auto *line = reinterpret_cast<QRgb *>(image_.scanLine(row));
-        std::fill(line, line + column, kBackground.rgb());
+        std::fill(line, line + column, kPlotBackground.rgb());
     }
 }
 

@@ -12,6 +12,9 @@
 
 namespace tovanek::ui {
 
+// Behind the traces, and behind the legend so that both read as one surface.
+inline const QColor kPlotBackground(16, 20, 24);
+
 // Where points land: point n of a trace belongs to absolute column n * width / pointsPerScreen, and a
 // trace's newest point sits in the rightmost column.
 struct PlotScale {

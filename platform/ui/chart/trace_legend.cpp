@@ -3,6 +3,8 @@
 // readouts are rewritten on a timer of their own, never on a tick.
 #include "chart/trace_legend.h"
 
+#include "chart/plot_image.h"
+
 #include <QKeyEvent>
 #include <algorithm>
 #include <cmath>
@@ -10,7 +12,6 @@
 namespace tovanek::ui {
 namespace {
 
-const QColor kBackground(16, 20, 24);
 const QColor kHiddenText(110, 110, 110);
 // Millivolts on a range of ±10 V: five significant digits across the range, never finer than a microvolt.
 constexpr int kSignificantDigits = 5;
@@ -37,7 +38,7 @@ TraceLegend::TraceLegend(const TraceStatistics &statistics, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideMiddle);
     QPalette colours = palette();
-    colours.setColor(QPalette::Base, kBackground);
+    colours.setColor(QPalette::Base, kPlotBackground);
     setPalette(colours);
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *entry) { emit toggleRequested(row(entry)); });
     connect(&readoutTimer_, &QTimer::timeout, this, &TraceLegend::RefreshIfChanged);
