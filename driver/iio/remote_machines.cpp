@@ -53,7 +53,7 @@ struct Reports {
 };
 
 // The outcome of one attempt to reach a machine.
-struct Attempt {
+struct ReachOutcome {
     std::string reason;      // "" once reached
     bool worthRetrying = true;
 };
@@ -95,7 +95,7 @@ std::string reach(const RemoteContextConfig &remote, VoltageRange range, DeviceL
     return "";
 }
 
-Attempt attempt(const RemoteContextConfig &remote, VoltageRange range, DeviceList &devices) {
+ReachOutcome tryToReach(const RemoteContextConfig &remote, VoltageRange range, DeviceList &devices) {
     if (!remote.uri.starts_with(networkScheme)) {
         return {"only network URIs of the form ip:host or ip:host:port are accepted", false};
     }
@@ -107,7 +107,7 @@ Attempt attempt(const RemoteContextConfig &remote, VoltageRange range, DeviceLis
 }
 
 // Records one attempt's outcome; false when no further attempt is to be made.
-bool record(Reports &reports, size_t index, const Attempt &outcome, DeviceList &devices, bool first) {
+bool record(Reports &reports, size_t index, const ReachOutcome &outcome, DeviceList &devices, bool first) {
     const std::lock_guard guard(reports.lock);
     reports.machines[index].state = outcome.reason;
     for (auto &device : devices) {
@@ -133,7 +133,7 @@ void reachOne(const std::shared_ptr<Reports> &reports, size_t index, const Remot
     auto pause = firstRetryPause;
     for (bool first = true;; first = false) {
         DeviceList devices;
-        const Attempt outcome = attempt(remote, range, devices);
+        const ReachOutcome outcome = tryToReach(remote, range, devices);
         if (first && !outcome.reason.empty()) {
             reportUnavailable(remote, outcome.reason);
         }
