@@ -2,9 +2,13 @@
 //
 // A thread owns a share of the record it reports to, never the driver's objects, and runs only
 // this plugin's code, so it may outlive the driver's state at exit: nothing waits for a machine
-// that does not answer.
+// that does not answer. The plugin is linked never to be unmapped, so that such a thread stays safe.
+//
+// A machine that cannot be reached is tried again, less and less often, for as long as the driver
+// is loaded: one switched on after the program started is found without a restart.
 #include "remote_machines.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -29,6 +33,9 @@ constexpr std::string_view networkScheme = "ip:";
 // How long the TCP probe waits, and the time-out every network request gets from then on.
 constexpr std::chrono::milliseconds probeLimit{2000};
 constexpr unsigned int networkTimeoutMs = 2000;
+// The pause before trying an unreached machine again, doubled after each failure up to the last.
+constexpr std::chrono::milliseconds firstRetryPause{1000};
+constexpr std::chrono::milliseconds longestRetryPause{30000};
 
 struct Machine {
     std::string name;       // the device-name prefix, without its '.'
@@ -41,7 +48,14 @@ struct Reports {
     std::condition_variable settled;
     std::vector<Machine> machines;
     DeviceList found;
-    size_t running = 0;
+    size_t running = 0;      // machines still on their first attempt
+    bool stopping = false;   // set when the driver lets go of its remote machines
+};
+
+// The outcome of one attempt to reach a machine.
+struct ReachOutcome {
+    std::string reason;      // "" once reached
+    bool worthRetrying = true;
 };
 
 void reportUnavailable(const RemoteContextConfig &remote, const std::string &reason) {
@@ -61,9 +75,6 @@ std::string describeOpenFailure(int failure, Clock::duration took) {
 
 // The devices of `remote`, or why there are none.
 std::string reach(const RemoteContextConfig &remote, VoltageRange range, DeviceList &devices) {
-    if (!remote.uri.starts_with(networkScheme)) {
-        return "only network URIs of the form ip:host or ip:host:port are accepted";
-    }
     std::string reason = probeDaemonPort(remote.uri, probeLimit);
     if (!reason.empty()) {
         return reason;
@@ -84,25 +95,53 @@ std::string reach(const RemoteContextConfig &remote, VoltageRange range, DeviceL
     return "";
 }
 
+ReachOutcome tryToReach(const RemoteContextConfig &remote, VoltageRange range, DeviceList &devices) {
+    if (!remote.uri.starts_with(networkScheme)) {
+        return {"only network URIs of the form ip:host or ip:host:port are accepted", false};
+    }
+    try {
+        return {reach(remote, range, devices), true};
+    } catch (const std::exception &failure) {
+        return {failure.what(), true};
+    }
+}
+
+// Records one attempt's outcome; false when no further attempt is to be made.
+bool record(Reports &reports, size_t index, const ReachOutcome &outcome, DeviceList &devices, bool first) {
+    const std::lock_guard guard(reports.lock);
+    reports.machines[index].state = outcome.reason;
+    for (auto &device : devices) {
+        reports.found.push_back(std::move(device));
+    }
+    if (first) {
+        --reports.running;
+        reports.settled.notify_all();
+    }
+    return !outcome.reason.empty() && outcome.worthRetrying && !reports.stopping;
+}
+
+// Sleeps for `pause` unless the driver lets go first; false when it did.
+bool pauseUnlessStopping(Reports &reports, std::chrono::milliseconds pause) {
+    std::unique_lock guard(reports.lock);
+    return !reports.settled.wait_for(guard, pause, [&reports] { return reports.stopping; });
+}
+
+// Reaches one machine, trying again after failures; only the first failure is reported, so a
+// machine that is switched off does not fill standard error.
 void reachOne(const std::shared_ptr<Reports> &reports, size_t index, const RemoteContextConfig &remote,
               VoltageRange range) {
-    DeviceList devices;
-    std::string reason;
-    try {
-        reason = reach(remote, range, devices);
-    } catch (const std::exception &failure) {
-        reason = failure.what();
+    auto pause = firstRetryPause;
+    for (bool first = true;; first = false) {
+        DeviceList devices;
+        const ReachOutcome outcome = tryToReach(remote, range, devices);
+        if (first && !outcome.reason.empty()) {
+            reportUnavailable(remote, outcome.reason);
+        }
+        if (!record(*reports, index, outcome, devices, first) || !pauseUnlessStopping(*reports, pause)) {
+            return;
+        }
+        pause = std::min(pause * 2, longestRetryPause);
     }
-    if (!reason.empty()) {
-        reportUnavailable(remote, reason);
-    }
-    const std::lock_guard guard(reports->lock);
-    reports->machines[index].state = reason;
-    for (auto &device : devices) {
-        reports->found.push_back(std::move(device));
-    }
-    --reports->running;
-    reports->settled.notify_all();
 }
 
 class ThreadedRemoteMachines final : public RemoteMachines {
@@ -116,6 +155,15 @@ public:
             start(index, config.remotes[index], range);
         }
     }
+
+    ~ThreadedRemoteMachines() override {
+        const std::lock_guard guard(reports_->lock);
+        reports_->stopping = true;
+        reports_->settled.notify_all();
+    }
+
+    ThreadedRemoteMachines(const ThreadedRemoteMachines &) = delete;
+    ThreadedRemoteMachines &operator=(const ThreadedRemoteMachines &) = delete;
 
     void takeFound(DeviceList &devices) override {
         const std::lock_guard guard(reports_->lock);

@@ -2,10 +2,12 @@
 #include "driver_library.h"
 
 #include <dlfcn.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace tovanek::platform {
@@ -24,20 +26,30 @@ LoaderState &State() {
     return state;
 }
 
+std::string FolderOf(const std::string &executable) {
+    const size_t slash = executable.find_last_of('/');
+    return slash == std::string::npos ? std::string() : executable.substr(0, slash);
+}
+
+// /proc/self/exe first; where /proc is not mounted (a bare chroot or container), the path the program
+// was started by, which the kernel keeps for it.
 std::string ExecutableFolder() {
     std::vector<char> path(4096);
-    ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0) return {};
-    std::string executable(path.data(), static_cast<size_t>(length));
-    return executable.substr(0, executable.find_last_of('/'));
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length > 0) return FolderOf(std::string(path.data(), static_cast<size_t>(length)));
+    const char *started = reinterpret_cast<const char *>(getauxval(AT_EXECFN));
+    if (!started) return {};
+    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(started, nullptr), std::free);
+    return resolved ? FolderOf(resolved.get()) : std::string();
 }
 
 // Beside the program as in the build tree, then where the installation puts it relative to the program,
-// so that any installation prefix works.
+// so that any installation prefix works. Never a search by name: that could load another installation's
+// driver, such as the one a system package put in /usr, instead of this program's own.
 std::vector<std::string> CandidatePaths() {
     if (const char *chosen = std::getenv("TOVANEK_DAQ_LIBRARY"); chosen && *chosen) return {chosen};
     const std::filesystem::path folder = ExecutableFolder();
-    if (folder.empty()) return {kLibraryName};
+    if (folder.empty()) return {};
     const std::filesystem::path installed = folder / TOVANEK_LIBDIR_FROM_BINDIR / kLibraryName;
     return {(folder / kLibraryName).string(), installed.lexically_normal().string()};
 }
@@ -103,6 +115,9 @@ const DriverFunctions *LoadedDriver() {
             return &state.functions;
         }
         AddReason(Exists(path) ? brokenReasons : missingReasons, path, reason);
+    }
+    if (brokenReasons.empty() && missingReasons.empty()) {
+        missingReasons = "the program's own folder could not be found through /proc/self/exe";
     }
     const std::string &reasons = brokenReasons.empty() ? missingReasons : brokenReasons;
     state.failure = "The acquisition driver library could not be loaded (" + reasons +

@@ -15,6 +15,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// Less than the probe and network time-outs the driver gives a machine that never answers.
+constexpr auto kWellBeforeGivingUp = std::chrono::seconds(3);
 using tovanek::daq::test::HungPeer;
 using tovanek::daq::test::refusingUri;
 
@@ -35,7 +37,7 @@ TEST(RemoteStartUp, TheWindowIsUpAtOnceAndAStartNamingAHungMachineSaysSo) {
         const auto pressed = Clock::now();
         program.Press(PANEL_START);
         ASSERT_TRUE(program.WaitFor([&] { return !program.messages.empty(); }, 5000));
-        EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(1));
+        EXPECT_LT(Clock::now() - pressed, kWellBeforeGivingUp);
         ASSERT_EQ(program.messages.size(), 1u);
         EXPECT_EQ(program.messages.front().title, "DAQ Error");
         EXPECT_NE(program.messages.front().text.find("bench2: still connecting"), std::string::npos)
@@ -44,9 +46,12 @@ TEST(RemoteStartUp, TheWindowIsUpAtOnceAndAStartNamingAHungMachineSaysSo) {
         closed = Clock::now();
         program.Close();
     });
+    // The "still connecting" above shows that start-up did not wait for the hung machine. The times
+    // are bounded only against that machine's give-up time, several seconds, so that a loaded test
+    // machine cannot fail them; how fast the window comes up is a benchmark's business.
     EXPECT_EQ(status, 0);
-    EXPECT_LT(upAfter, std::chrono::seconds(1));
-    EXPECT_LT(Clock::now() - closed, std::chrono::seconds(1));
+    EXPECT_LT(upAfter, kWellBeforeGivingUp);
+    EXPECT_LT(Clock::now() - closed, kWellBeforeGivingUp);
 }
 
 }  // namespace

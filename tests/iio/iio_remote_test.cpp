@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "fake_sysfs.h"
 #include "iiod_process.h"
@@ -104,6 +105,26 @@ TEST_F(IioRemote, ADeviceMissingAfterReconnectingIsGone) {
     const TimedRead gone = readFirstChannel(firstDevice(), std::chrono::seconds(10));
     EXPECT_EQ(gone.status, DAQ_ERROR_DEVICE_GONE);
     EXPECT_NE(gone.error.find("device bench2.ads1015 is gone"), std::string::npos) << gone.error;
+}
+
+// A machine switched on after the driver started is found by trying it again.
+TEST(IioRemoteStartUp, AMachineThatComesUpLaterIsFound) {
+    SKIP_WITHOUT_FAKE_SYSFS();
+    Discovery found = discoverIio(remoteOnly("bench2", IiodProcess::uri));
+    ASSERT_EQ(found.status, DAQ_SUCCESS) << found.error;
+    ASSERT_TRUE(found.devices.empty());
+    EXPECT_EQ(found.remote->whyUnreached("bench2.ads1015"), "bench2: connection refused");
+
+    IiodProcess iiod;
+    std::string error;
+    ASSERT_TRUE(iiod.start(error)) << error;
+    const auto giveUp = Clock::now() + std::chrono::seconds(20);
+    while (found.devices.empty() && Clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        found.remote->takeFound(found.devices);
+    }
+    EXPECT_EQ(deviceNames(found.devices), (std::vector<std::string>{"bench2.ads1015", "bench2.ads1015-2"}));
+    EXPECT_EQ(found.remote->whyUnreached("bench2.ads1015"), "");
 }
 
 struct UnavailableCase {

@@ -49,9 +49,18 @@ write() {  # write <file> <value>
     mkdir -p "$(dirname "$1")" && printf '%s\n' "$2" > "$1"
 }
 
+# A fresh tmpfs at /sys/bus; where /sys has no bus folder (a chroot without sysfs mounted), a tmpfs
+# over /sys first, so that the tests run there too.
+mount_fake_bus() {
+    if [ ! -d /sys/bus ]; then
+        mount -t tmpfs tovanek-fake-sys /sys && mkdir /sys/bus || return 1
+    fi
+    mount -t tmpfs tovanek-fake-sysfs /sys/bus
+}
+
 make_fake_tree() {
     local devices=/sys/bus/iio/devices
-    mount -t tmpfs tovanek-fake-sysfs /sys/bus || return 1
+    mount_fake_bus || return 1
     # Two devices of one name: a 12-bit converter that gives its own range, and one with
     # per-channel scales and no range.
     write "$devices/iio:device0/name" ads1015
@@ -118,7 +127,7 @@ fi
 # Only root: inside a user namespace iiod does not serve the fake tree faithfully.
 flags="--mount --net --propagation private"
 # shellcheck disable=SC2086
-if reason=$(unshare $flags sh -c 'mount -t tmpfs tovanek-probe /sys/bus' 2>&1); then
+if reason=$(unshare $flags bash -c "$(declare -f mount_fake_bus); mount_fake_bus" 2>&1); then
     # shellcheck disable=SC2086
     TOVANEK_FAKE_SYSFS_INSIDE=1 exec unshare $flags "$0" $([ "$start_iiod" = 1 ] && echo --iiod) \
         $([ "$hide_libiio" = 1 ] && echo --without-libiio) -- "$@"

@@ -63,6 +63,14 @@ driver=$libdir/libtovanek-daq.so.0
 rm -f "$driver"
 echo "not a library" >"$driver"
 expect_in "$("$prefix/bin/driver_error_text")" "$driver: " "driver that is not a library"
+# Without /proc, as in a bare chroot, the program still finds its own driver, never one found by name.
+if unshare --mount --propagation private true 2>/dev/null; then
+  hidden_proc=$(unshare --mount --propagation private sh -c 'mount -t tmpfs no-proc /proc && exec "$0"' \
+                "$prefix/bin/driver_error_text")
+  expect_in "$hidden_proc" "$driver: " "driver that is not a library, without /proc"
+else
+  echo "note: without root no private mount namespace, so the program is not tried without /proc"
+fi
 cp "$incomplete_driver" "$driver"
 expect_in "$("$prefix/bin/driver_error_text")" "$driver: it does not export DaqAddVoltageChannels" "incomplete driver"
 
