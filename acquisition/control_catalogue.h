@@ -23,6 +23,7 @@ enum {
     PANEL_SWATCH2_A = 17,
     PANEL_TIMER = 20,
     PANEL_CHART_B = 21,
+    PANEL_PACE_NOTE_B = 26,
 };
 
 #endif

@@ -91,6 +91,14 @@ int UiAppendChartPoints(int panel, int control, const void *values, int count, i
                                                 shown.c_str(), count, start, skip, type));
 }
 
+int UiSetChartTraceNames(int panel, int control, const char *names) {
+    return Record("UiSetChartTraceNames", Format("UiSetChartTraceNames(%d,%d,%s)", panel, control, names));
+}
+
+int UiSetCtrlText(int panel, int control, const char *text) {
+    return Record("UiSetCtrlText", Format("UiSetCtrlText(%d,%d,%s)", panel, control, text));
+}
+
 int UiMessageBox(const char *title, const char *message) {
     return Record("UiMessageBox", Format("UiMessageBox(%s,%s)", title, message));
 }
@@ -132,6 +140,18 @@ int32_t DaqClearTask(uint32_t task) { return Record("DaqClearTask", Format("DaqC
 int32_t DaqGetErrorText(char *buffer, uint32_t size) {
     std::snprintf(buffer, size, "%s", platform.errorText.c_str());
     return Record("DaqGetErrorText", Format("DaqGetErrorText(%u)", size));
+}
+
+// Names "Dev<task>/ai<i>" for each channel the task counts; with a NULL buffer, the size needed.
+int32_t DaqGetTaskChannelNames(uint32_t task, char *buffer, uint32_t size) {
+    int32_t status = Record("DaqGetTaskChannelNames", Format("DaqGetTaskChannelNames(%u,%u)", task, size));
+    if (status < 0) return status;
+    std::string names;
+    for (uint32_t i = 0; i < platform.channelCounts[static_cast<int>(task) - 100]; ++i)
+        names += Format(i ? ", Dev%u/ai%u" : "Dev%u/ai%u", task, i);
+    if (!buffer || size == 0) return static_cast<int32_t>(names.size() + 1);
+    std::snprintf(buffer, size, "%s", names.c_str());
+    return status;
 }
 
 int32_t DaqGetPhysicalChannels(char *, uint32_t) { return Record("DaqGetPhysicalChannels", "DaqGetPhysicalChannels"); }
