@@ -88,6 +88,8 @@ int UiAppendChartPoints(int panel, int control, const void *values, int count, i
 /* Names the chart's traces for its legend: comma-separated, in trace order, UTF-8. */
 int UiSetChartTraceNames(int panel, int control, const char *names);
 int UiMessageBox(const char *title, const char *message);
+/* Replaces the text a label, text field or button shows (UTF-8; a label shows it as plain text). */
+int UiSetCtrlText(int panel, int control, const char *text);
 
 /* Where a text selector's choices come from. Each function writes a list of choices separated by ", "
  * into buffer and returns 0; with a NULL buffer or a size of 0 it returns the size needed, terminator
