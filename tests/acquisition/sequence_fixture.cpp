@@ -56,9 +56,10 @@ Calls SequenceTest::StartTaskAndTimer() {
 
 Calls SequenceTest::TraceNames(unsigned task, int chart, unsigned channels) {
     std::string id = std::to_string(task), names;
-    for (unsigned i = 0; i < channels; ++i) names += (i ? ", Dev" : "Dev") + id + "/ai" + std::to_string(i);
-    return {"DaqGetTaskChannelNames(" + id + ",0)",
-            "DaqGetTaskChannelNames(" + id + "," + std::to_string(names.size() + 1) + ")",
+    for (unsigned i = 0; i < channels; ++i) names += (i ? ",Dev" : "Dev") + id + "/ai" + std::to_string(i);
+    // The driver's list has ", " between names: one byte more per name after the first.
+    const size_t driverSize = names.size() + (channels > 0 ? channels - 1 : 0) + 1;
+    return {"DaqGetTaskChannelNames(" + id + ",0)", "DaqGetTaskChannelNames(" + id + "," + std::to_string(driverSize) + ")",
             "UiSetChartTraceNames(1," + std::to_string(chart) + "," + names + ")"};
 }
 
