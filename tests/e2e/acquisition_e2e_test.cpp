@@ -23,6 +23,7 @@ protected:
 TEST_F(EndToEnd, DefaultsDrawOneLiveTracePerChannelStopFreezesAndRestartWorks) {
     int status = ProgramSession::Run([](ProgramSession &program) {
         program.SetNumber(PANEL_INTERVAL_A, 10);
+        program.SetNumber(PANEL_INTERVAL_B, 10);
         program.Press(PANEL_START);
         EXPECT_FALSE(program.StartEnabled());
         ASSERT_TRUE(program.WaitFor([&] { return program.PointsHeld(PANEL_CHART_A) >= 10; }));
