@@ -23,27 +23,27 @@ GroupSettings ReadGroupSettings(int panel, const GroupControls *group)
     return settings;
 }
 
-double IntervalSeconds(uint32_t intervalMs)
+double IntervalSeconds(uint64_t intervalMs)
 {
     return (double)intervalMs / 1000.0;
 }
 
-int32_t XAxisPrecision(uint32_t intervalMs)
+int32_t XAxisPrecision(uint64_t intervalMs)
 {
     if (intervalMs == 0)
         return FINEST_PRECISION;
     return (int32_t)log10(1000.0 / (double)intervalMs);
 }
 
-void SetChartTimeAxis(int panel, int chart, uint32_t intervalMs)
+void SetChartTimeAxis(int panel, int chart, uint64_t intervalMs)
 {
     UiSetAttribute(panel, chart, UI_ATTR_XAXIS_GAIN, IntervalSeconds(intervalMs));
     UiSetAttribute(panel, chart, UI_ATTR_XPRECISION, (int)XAxisPrecision(intervalMs));
 }
 
-void SetChartTraceCount(int panel, int chart, uint32_t count)
+int SetChartTraceCount(int panel, int chart, uint32_t count)
 {
-    UiSetAttribute(panel, chart, UI_ATTR_NUM_TRACES, (int)count);
+    return UiSetAttribute(panel, chart, UI_ATTR_NUM_TRACES, (int)count);
 }
 
 void SetChartRange(int panel, int chart, double minimum, double maximum)

@@ -25,13 +25,15 @@ typedef struct GroupSettings {
 } GroupSettings;
 
 GroupSettings ReadGroupSettings(int panel, const GroupControls *group);
-void SetChartTimeAxis(int panel, int chart, uint32_t intervalMs);
-void SetChartTraceCount(int panel, int chart, uint32_t count);
+/* 64 bits: group B's period is a whole number of group A's intervals and may exceed the 32 bits typed. */
+void SetChartTimeAxis(int panel, int chart, uint64_t intervalMs);
+/* The chart's answer: it refuses more traces than it can draw. */
+int SetChartTraceCount(int panel, int chart, uint32_t count);
 /* Leaves the y axis as it is unless maximum is above minimum: an empty, inverted or NaN range scales nothing. */
 void SetChartRange(int panel, int chart, double minimum, double maximum);
 
 /* Seconds per plotted point, and digits after the point of the x-axis labels. */
-double IntervalSeconds(uint32_t intervalMs);
-int32_t XAxisPrecision(uint32_t intervalMs);
+double IntervalSeconds(uint64_t intervalMs);
+int32_t XAxisPrecision(uint64_t intervalMs);
 
 #endif

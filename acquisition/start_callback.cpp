@@ -1,5 +1,6 @@
 // Turns the operator's settings into a running acquisition. The timer is enabled last, so that the
 // first tick always finds both tasks, both counts and both buffers in place.
+#include <stdio.h>
 #include <stdlib.h>
 
 #include "acquisition_callbacks.h"
@@ -9,6 +10,8 @@
 #include "daq.h"
 #include "failure_exit.h"
 #include "recording_hooks.h"
+#include "group_b_pace.h"
+#include "trace_names.h"
 #include "ui.h"
 
 static int32_t CreateGroupTask(ChannelGroup *group, const GroupSettings *settings)
@@ -41,13 +44,45 @@ static bool AllocateSampleBuffersOrReport(void)
     return false;
 }
 
+/* A chart that refuses the group's trace count would deal every channel into too few traces, so the
+ * Start is refused before anything is acquired: tasks released, Idle, one box. */
+static bool SetTraceCountOrRefuse(int panel, int control, int chart, const char *groupName, uint32_t count)
+{
+    if (SetChartTraceCount(panel, chart, count) >= 0)
+        return true;
+    char message[ERR_BUFF_SIZE];
+    snprintf(message, sizeof message,
+             "Group %s has %u channels, more than its chart can show as traces. Choose fewer channels.", groupName,
+             (unsigned)count);
+    StopCallback(panel, control, UI_EVENT_COMMIT, NULL, 0, 0);
+    UiMessageBox("DAQ Error", message);
+    return false;
+}
+
+static bool SetTraceCountsOrRefuse(int panel, int control)
+{
+    return SetTraceCountOrRefuse(panel, control, PANEL_CHART_A, "A", acquisitionState.groupA.channelCount) &&
+           SetTraceCountOrRefuse(panel, control, PANEL_CHART_B, "B", acquisitionState.groupB.channelCount);
+}
+
+/* Follows a complete Start: the legends and the note on group B's pace. */
+static void LabelRun(int panel, const GroupSettings *settingsA, const GroupSettings *settingsB)
+{
+    SetChartTraceNamesFromTask(panel, PANEL_CHART_A, acquisitionState.groupA.taskHandle);
+    SetChartTraceNamesFromTask(panel, PANEL_CHART_B, acquisitionState.groupB.taskHandle);
+    char note[PACE_NOTE_SIZE];
+    DescribeGroupBPace(settingsA->intervalMs, settingsB->intervalMs, note);
+    UiSetCtrlText(panel, PANEL_PACE_NOTE_B, note);
+}
+
 /* Returns the status of the last checked driver call; negative stops the sequence there. */
 static int32_t StartAcquisition(int panel, int control)
 {
     GroupSettings settingsA = ReadGroupSettings(panel, &groupAControls);
     SetChartTimeAxis(panel, PANEL_CHART_A, settingsA.intervalMs);
     GroupSettings settingsB = ReadGroupSettings(panel, &groupBControls);
-    SetChartTimeAxis(panel, PANEL_CHART_B, settingsB.intervalMs);
+    uint64_t groupBTicksPerRead = GroupBTicksPerRead(settingsA.intervalMs, settingsB.intervalMs);
+    SetChartTimeAxis(panel, PANEL_CHART_B, groupBTicksPerRead * settingsA.intervalMs);
 
     /* A Start after one that ran out of memory would otherwise leak the tasks it replaces. */
     StopCallback(panel, control, UI_EVENT_COMMIT, NULL, 0, 0);
@@ -60,16 +95,19 @@ static int32_t StartAcquisition(int panel, int control)
         return status;
 
     UiSetAttribute(panel, PANEL_TIMER, UI_ATTR_INTERVAL, IntervalSeconds(settingsA.intervalMs));
-    SetChartTraceCount(panel, PANEL_CHART_A, acquisitionState.groupA.channelCount);
-    SetChartTraceCount(panel, PANEL_CHART_B, acquisitionState.groupB.channelCount);
+    if (!SetTraceCountsOrRefuse(panel, control))
+        return status;
     SetChartRange(panel, PANEL_CHART_A, settingsA.minimum, settingsA.maximum);
     SetChartRange(panel, PANEL_CHART_B, settingsB.minimum, settingsB.maximum);
     if (!AllocateSampleBuffersOrReport())
         return status;
 
+    acquisitionState.groupBTicksPerRead = groupBTicksPerRead;
+    acquisitionState.ticksUntilGroupBRead = 0;
     DaqStartTask(acquisitionState.groupA.taskHandle);
     UiSetAttribute(panel, PANEL_START, UI_ATTR_DIMMED, 1);
     UiSetAttribute(panel, PANEL_TIMER, UI_ATTR_ENABLED, 1);
+    LabelRun(panel, &settingsA, &settingsB);
     RecordAcquisitionStart(&settingsA, &settingsB);
     return status;
 }

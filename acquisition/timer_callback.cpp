@@ -1,5 +1,6 @@
-// One tick: a scan of each group, both read before either is plotted, so that a failing read of
-// group B leaves neither chart with a point of that tick. Nothing is allocated here.
+// One tick: a scan of group A, and of group B when its own interval has come round; every read comes
+// before any plot, so that a failing read of group B leaves neither chart with a point of that tick.
+// Nothing is allocated here.
 #include <stddef.h>
 
 #include "acquisition_callbacks.h"
@@ -27,18 +28,31 @@ static void PlotScan(int panel, int chart, const ChannelGroup *group, int32_t sa
     UiAppendChartPoints(panel, chart, group->sampleBuffer, (int)group->channelCount, 0, 0, UI_VAL_DOUBLE);
 }
 
+/* True on the ticks where group B's interval has come round: the first, then every Nth. */
+static bool GroupBIsDue(void)
+{
+    bool due = acquisitionState.ticksUntilGroupBRead == 0;
+    acquisitionState.ticksUntilGroupBRead = due ? acquisitionState.groupBTicksPerRead - 1
+                                                : acquisitionState.ticksUntilGroupBRead - 1;
+    return due;
+}
+
 static int32_t SampleAndPlot(int panel)
 {
+    bool readGroupB = GroupBIsDue();
     int32_t samplesRead = 0;
     int32_t status = ReadScan(&acquisitionState.groupA, &samplesRead);
     if (status < 0)
         return status;
-    status = ReadScan(&acquisitionState.groupB, &samplesRead);
-    if (status < 0)
-        return status;
+    if (readGroupB) {
+        status = ReadScan(&acquisitionState.groupB, &samplesRead);
+        if (status < 0)
+            return status;
+    }
     PlotScan(panel, PANEL_CHART_A, &acquisitionState.groupA, samplesRead);
-    PlotScan(panel, PANEL_CHART_B, &acquisitionState.groupB, samplesRead);
-    RecordScan(&acquisitionState.groupA, &acquisitionState.groupB);
+    if (readGroupB)
+        PlotScan(panel, PANEL_CHART_B, &acquisitionState.groupB, samplesRead);
+    RecordScan(&acquisitionState.groupA, readGroupB ? &acquisitionState.groupB : NULL);
     return status;
 }
 

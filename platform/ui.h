@@ -88,7 +88,7 @@ int UiAppendChartPoints(int panel, int control, const void *values, int count, i
 /* Names the chart's traces for its legend: comma-separated, in trace order, UTF-8. */
 int UiSetChartTraceNames(int panel, int control, const char *names);
 int UiMessageBox(const char *title, const char *message);
-/* Sets a label's text, UTF-8. */
+/* Replaces the text a label, text field or button shows (UTF-8; a label shows it as plain text). */
 int UiSetCtrlText(int panel, int control, const char *text);
 /* Reads and sets a checkable button's state: 1 checked, 0 not. Setting it calls no callback. */
 int UiGetToggle(int panel, int control, int *checked);

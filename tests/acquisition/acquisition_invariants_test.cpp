@@ -1,5 +1,5 @@
-// What must hold whatever order the calls of a run take: the timer enabled only as a Start's last call
-// and only with both tasks in place, no read of a cleared task, the failure box after the stop, and
+// What must hold whatever order the calls of a run take: the timer enabled only at the end of a Start
+// (only its labels follow) and only with both tasks in place, no read of a cleared task, the failure box after the stop, and
 // every created task cleared by the time the window has closed.
 #include <set>
 #include <string>
@@ -20,6 +20,15 @@ const std::string kStartOperable = "UiSetAttribute(1,13,500,0)";
 const std::string kDaqErrorBox = "UiMessageBox(DAQ Error,";
 
 bool StartsWith(const std::string &call, const std::string &prefix) { return call.rfind(prefix, 0) == 0; }
+
+// Past the timer, a Start only names the traces and notes group B's pace: nothing that acquires.
+bool OnlyLabelsFollow(const Calls &calls, size_t from) {
+    for (size_t i = from; i < calls.size(); ++i)
+        if (!StartsWith(calls[i], "DaqGetTaskChannelNames(") && !StartsWith(calls[i], "UiSetChartTraceNames(") &&
+            !StartsWith(calls[i], "UiSetCtrlText("))
+            return false;
+    return true;
+}
 
 // The task handle a driver call names, or 0 for another call.
 unsigned TaskOf(const std::string &call, const std::string &operation) {
@@ -65,7 +74,7 @@ protected:
             if (unsigned task = TaskOf(call, "DaqReadAnalog"))
                 EXPECT_FALSE(cleared.count(task)) << "a read after the clear: " << call;
             if (call == kTimerOn) {
-                EXPECT_TRUE(last) << "the timer was enabled before the end of its Start";
+                EXPECT_TRUE(OnlyLabelsFollow(calls, i + 1)) << "the timer was enabled before the end of its Start";
                 EXPECT_EQ(live.size(), 2u) << "the timer was enabled beside other than the two tasks of its Start";
             }
             if (StartsWith(call, kDaqErrorBox)) {

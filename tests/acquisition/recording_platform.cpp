@@ -97,6 +97,14 @@ int UiAppendChartPoints(int panel, int control, const void *values, int count, i
                                                 shown.c_str(), count, start, skip, type));
 }
 
+int UiSetChartTraceNames(int panel, int control, const char *names) {
+    return Record("UiSetChartTraceNames", Format("UiSetChartTraceNames(%d,%d,%s)", panel, control, names));
+}
+
+int UiSetCtrlText(int panel, int control, const char *text) {
+    return Record("UiSetCtrlText", Format("UiSetCtrlText(%d,%d,%s)", panel, control, text));
+}
+
 int UiMessageBox(const char *title, const char *message) {
     return Record("UiMessageBox", Format("UiMessageBox(%s,%s)", title, message));
 }
@@ -140,9 +148,6 @@ int32_t DaqGetErrorText(char *buffer, uint32_t size) {
     return Record("DaqGetErrorText", Format("DaqGetErrorText(%u)", size));
 }
 
-int UiSetCtrlText(int panel, int control, const char *text) {
-    return Record("UiSetCtrlText", Format("UiSetCtrlText(%d,%d,%s)", panel, control, text));
-}
 int UiGetToggle(int panel, int control, int *checked) {
     *checked = 0;
     return Record("UiGetToggle", Format("UiGetToggle(%d,%d)", panel, control));
@@ -152,8 +157,16 @@ int UiSetToggle(int panel, int control, int checked) {
 }
 int UiChooseFolder(const char *, const char *, char *, size_t) { return Record("UiChooseFolder", "UiChooseFolder"); }
 int UiTerminationRequested(void) { return Record("UiTerminationRequested", "UiTerminationRequested"); }
-int32_t DaqGetTaskChannelNames(uint32_t task, char *, uint32_t size) {
-    return Record("DaqGetTaskChannelNames", Format("DaqGetTaskChannelNames(%u,%u)", task, size));
+// Names "Dev<task>/ai<i>" for each channel the task counts; with a NULL buffer, the size needed.
+int32_t DaqGetTaskChannelNames(uint32_t task, char *buffer, uint32_t size) {
+    int32_t status = Record("DaqGetTaskChannelNames", Format("DaqGetTaskChannelNames(%u,%u)", task, size));
+    if (status < 0) return status;
+    std::string names;
+    for (uint32_t i = 0; i < platform.channelCounts[static_cast<int>(task) - 100]; ++i)
+        names += Format(i ? ", Dev%u/ai%u" : "Dev%u/ai%u", task, i);
+    if (!buffer || size == 0) return static_cast<int32_t>(names.size() + 1);
+    std::snprintf(buffer, size, "%s", names.c_str());
+    return status;
 }
 
 int32_t DaqGetPhysicalChannels(char *, uint32_t) { return Record("DaqGetPhysicalChannels", "DaqGetPhysicalChannels"); }

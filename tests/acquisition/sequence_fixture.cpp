@@ -54,6 +54,20 @@ Calls SequenceTest::StartTaskAndTimer() {
     return {"DaqStartTask(101)", "UiSetAttribute(1,13,500,1)", "UiSetAttribute(1,20,1271,1)"};
 }
 
+Calls SequenceTest::TraceNames(unsigned task, int chart, unsigned channels) {
+    std::string id = std::to_string(task), names;
+    for (unsigned i = 0; i < channels; ++i) names += (i ? ",Dev" : "Dev") + id + "/ai" + std::to_string(i);
+    // The driver's list has ", " between names: one byte more per name after the first.
+    const size_t driverSize = names.size() + (channels > 0 ? channels - 1 : 0) + 1;
+    return {"DaqGetTaskChannelNames(" + id + ",0)", "DaqGetTaskChannelNames(" + id + "," + std::to_string(driverSize) + ")",
+            "UiSetChartTraceNames(1," + std::to_string(chart) + "," + names + ")"};
+}
+
+Calls SequenceTest::LabelRun(const std::string &note) {
+    return TraceNames(101, PANEL_CHART_A, 2) + TraceNames(102, PANEL_CHART_B, 3) +
+           Calls{"UiSetCtrlText(1," + std::to_string(PANEL_PACE_NOTE_B) + "," + note + ")"};
+}
+
 Calls SequenceTest::Stop(unsigned taskA, unsigned taskB) {
     std::string a = std::to_string(taskA), b = std::to_string(taskB);
     return {"UiSetAttribute(1,20,1271,0)", "DaqStopTask(" + a + ")", "DaqClearTask(" + a + ")",
@@ -66,7 +80,7 @@ Calls SequenceTest::FailureReport(unsigned taskA, unsigned taskB) {
 }
 
 Calls SequenceTest::CompleteStart() {
-    return SettingsAndTimeAxes() + CreateBothGroups() + TimerIntervalAndCharts() + StartTaskAndTimer();
+    return SettingsAndTimeAxes() + CreateBothGroups() + TimerIntervalAndCharts() + StartTaskAndTimer() + LabelRun("");
 }
 
 void SequenceTest::Press(int control) {

@@ -25,6 +25,9 @@ protected:
     // Timer interval, trace counts and ranges: after both tasks exist.
     static Calls TimerIntervalAndCharts();
     static Calls StartTaskAndTimer();
+    // After the timer: each chart's legend from its task, then the note on group B's pace.
+    static Calls TraceNames(unsigned task, int chart, unsigned channels);
+    static Calls LabelRun(const std::string &note);
     static Calls Stop(unsigned taskA, unsigned taskB);
     static Calls FailureReport(unsigned taskA, unsigned taskB);
     static Calls CompleteStart();

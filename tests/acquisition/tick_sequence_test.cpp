@@ -57,3 +57,32 @@ TEST_F(TickTest, EventsOtherThanTimerTickDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Group A at 10 ms, group B at 30 ms: B is read on the first tick and on every third after it, and a
+// new Start begins the count again.
+TEST_F(SequenceTest, GroupBIsReadOnlyWhenItsIntervalHasComeRound) {
+    platform.unsignedValues[PANEL_INTERVAL_B] = 30;
+    Press(PANEL_START);
+    std::vector<bool> groupBRead;
+    auto tickAndNote = [&] {
+        platform.calls.clear();
+        Tick();
+        groupBRead.push_back(platform.calls.size() == 4);
+        if (!groupBRead.back()) {
+            EXPECT_EQ(platform.calls, (Calls{kReads[0], kPlots[0]}));
+        }
+    };
+    for (int i = 0; i < 7; ++i) tickAndNote();
+    EXPECT_EQ(groupBRead, (std::vector<bool>{true, false, false, true, false, false, true}));
+
+    Press(PANEL_STOP);
+    platform.channelCounts = {{3, 2}, {4, 3}};
+    Press(PANEL_START);
+    groupBRead.clear();
+    tickAndNote();
+    EXPECT_EQ(groupBRead, std::vector<bool>{true});
+}
+
+}  // namespace

@@ -57,6 +57,7 @@ const ExpectedControl kCatalogue[] = {
     {PANEL_MIN_B, "QDoubleSpinBox", ""},     {PANEL_MAX_B, "QDoubleSpinBox", ""},
     {PANEL_INTERVAL_B, "QSpinBox", ""},      {PANEL_CHART_B, "StripChart", ""},
     {PANEL_SWATCH1_B, "QFrame", ""},         {PANEL_SWATCH2_B, "QFrame", ""},
+    {PANEL_PACE_NOTE_B, "QLabel", ""},
     {PANEL_START, "QPushButton", "StartCallback"},
     {PANEL_STOP, "QPushButton", "StopCallback"},
     {PANEL_TIMER, "TimerControl", "TimerCallback"},

@@ -1,12 +1,19 @@
 // The program end to end on the simulated devices: Start, live traces, Stop, restart, close.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <cstdlib>
 
+#include "acquisition_state.h"
+#include "chart/strip_chart.h"
 #include "control_catalogue.h"
+#include "panel/panel_registry.h"
 #include "program_session.h"
 
 namespace {
+
+using tovanek::ui::FindControlAs;
+using tovanek::ui::StripChart;
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -16,6 +23,7 @@ protected:
 TEST_F(EndToEnd, DefaultsDrawOneLiveTracePerChannelStopFreezesAndRestartWorks) {
     int status = ProgramSession::Run([](ProgramSession &program) {
         program.SetNumber(PANEL_INTERVAL_A, 10);
+        program.SetNumber(PANEL_INTERVAL_B, 10);
         program.Press(PANEL_START);
         EXPECT_FALSE(program.StartEnabled());
         ASSERT_TRUE(program.WaitFor([&] { return program.PointsHeld(PANEL_CHART_A) >= 10; }));
@@ -55,14 +63,43 @@ TEST_F(EndToEnd, ClosingWhileAcquiringStopsFirstAndExitsZero) {
     EXPECT_EQ(OpenDriverTasks(), 0u);
 }
 
-TEST_F(EndToEnd, GroupBIsSampledAtGroupAsInterval) {
+// Group B at 50 ms beside group A at 10 ms: read on every fifth tick, its points sit at their true
+// times, its legend names its channels, the panel has nothing to note, and the chart describes itself.
+TEST_F(EndToEnd, GroupBSlowerThanAIsReadAtItsOwnIntervalAndNamed) {
     int status = ProgramSession::Run([](ProgramSession &program) {
         program.SetNumber(PANEL_INTERVAL_A, 10);
-        program.SetNumber(PANEL_INTERVAL_B, 1000);
+        program.SetNumber(PANEL_INTERVAL_B, 50);
         program.Press(PANEL_START);
-        ASSERT_TRUE(program.WaitFor([&] { return program.PointsHeld(PANEL_CHART_A) >= 20; }));
-        EXPECT_NEAR(static_cast<double>(program.PointsHeld(PANEL_CHART_B)),
-                    static_cast<double>(program.PointsHeld(PANEL_CHART_A)), 1.0);
+        ASSERT_TRUE(program.WaitFor([&] { return program.PointsHeld(PANEL_CHART_A) >= 60; }));
+        program.Press(PANEL_STOP);
+
+        auto *chartA = FindControlAs<StripChart>(acquisitionState.panelHandle, PANEL_CHART_A);
+        auto *chartB = FindControlAs<StripChart>(acquisitionState.panelHandle, PANEL_CHART_B);
+        EXPECT_DOUBLE_EQ(chartB->xGain(), 0.05);
+        const double secondsA = static_cast<double>(chartA->NewestIndex()) * chartA->xGain();
+        const double secondsB = static_cast<double>(chartB->NewestIndex()) * chartB->xGain();
+        EXPECT_NEAR(secondsB, secondsA, 0.05 + 1e-9);
+        EXPECT_EQ(chartB->LegendNames(), (QStringList{"Sim2/ai0", "Sim2/ai1", "Sim2/ai2"}));
+        EXPECT_EQ(FindControlAs<QLabel>(acquisitionState.panelHandle, PANEL_PACE_NOTE_B)->text(), "");
+
+        chartB->DescribeNow();
+        const QString description = chartB->accessibleDescription();
+        EXPECT_TRUE(description.startsWith(QString("Shows the last %1 s;").arg(chartB->pointsPerScreen() * 0.05, 0, 'g', 6)))
+            << description.toStdString();
+        for (const char *name : {" Sim2/ai0: ", " Sim2/ai1: ", " Sim2/ai2: "}) EXPECT_TRUE(description.contains(name)) << name;
+        program.Close();
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(EndToEnd, GroupBIntervalThatIsNoMultipleOfAIsNotedOnThePanel) {
+    int status = ProgramSession::Run([](ProgramSession &program) {
+        program.SetNumber(PANEL_INTERVAL_A, 20);
+        program.SetNumber(PANEL_INTERVAL_B, 50);
+        program.Press(PANEL_START);
+        EXPECT_EQ(FindControlAs<QLabel>(acquisitionState.panelHandle, PANEL_PACE_NOTE_B)->text(),
+                  "read every 3rd tick of group A: 60 ms");
+        EXPECT_DOUBLE_EQ(FindControlAs<StripChart>(acquisitionState.panelHandle, PANEL_CHART_B)->xGain(), 0.06);
         program.Close();
     });
     EXPECT_EQ(status, 0);

@@ -1,0 +1,50 @@
+// Setting the text of controls: labels keep markup literal, unsupported controls and NULL are refused.
+#include <QLabel>
+#include <QLineEdit>
+
+#include "callback_recorder.h"
+#include "panel/panel_registry.h"
+#include "ui.h"
+
+using namespace tovanek::test;
+using tovanek::ui::FindControlAs;
+
+namespace {
+
+constexpr int kLabel = 30, kChannelText = 6, kSwatch = 16, kNoSuchControl = 99;
+
+class ControlText : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        panel = LoadGood();
+        ASSERT_GT(panel, 0);
+    }
+    int panel = 0;
+};
+
+TEST_F(ControlText, LabelShowsTheTextLiterallyAndEmptyClearsIt) {
+    auto *label = FindControlAs<QLabel>(panel, kLabel);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(UiSetCtrlText(panel, kLabel, "<b>read every 3rd tick</b>: 30 µs"), UI_SUCCESS);
+    EXPECT_EQ(label->text(), QString::fromUtf8("<b>read every 3rd tick</b>: 30 µs"));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    ASSERT_EQ(UiSetCtrlText(panel, kLabel, ""), UI_SUCCESS);
+    EXPECT_TRUE(label->text().isEmpty());
+}
+
+TEST_F(ControlText, TextFieldTakesTheText) {
+    ASSERT_EQ(UiSetCtrlText(panel, kChannelText, "Sim2/ai7"), UI_SUCCESS);
+    char text[UI_TEXT_VALUE_SIZE];
+    ASSERT_EQ(UiGetValue(panel, kChannelText, text), UI_SUCCESS);
+    EXPECT_STREQ(text, "Sim2/ai7");
+}
+
+TEST_F(ControlText, RefusesWhatCannotShowText) {
+    EXPECT_EQ(UiSetCtrlText(panel, kLabel, nullptr), UI_ERR_BAD_VALUE);
+    EXPECT_EQ(UiSetCtrlText(panel, kSwatch, "x"), UI_ERR_BAD_CONTROL);
+    EXPECT_EQ(UiSetCtrlText(panel, kNoSuchControl, "x"), UI_ERR_BAD_CONTROL);
+    EXPECT_EQ(UiSetCtrlText(panel + 50, kLabel, "x"), UI_ERR_BAD_PANEL);
+}
+
+}  // namespace
