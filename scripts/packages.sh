@@ -10,7 +10,7 @@ RUN_PACKAGES=(
 # The tests on top: the fake IIO tree and iiod in a private namespace, the sanitizer and fuzz builds,
 # and the validators of the desktop files.
 TEST_PACKAGES=(
-  python3 util-linux procps iproute2 iiod
+  python3 util-linux procps iproute2 iiod locales
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   appstream desktop-file-utils

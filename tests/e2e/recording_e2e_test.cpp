@@ -65,6 +65,7 @@ TEST_F(WindowRecording, EveryScanTheChartsReceivedIsARowAndStopEndsTheFile) {
     int exit = ProgramSession::Run([&](ProgramSession &program) {
         RecordInto(folder.Path());
         program.SetNumber(PANEL_INTERVAL_A, 10);
+        program.SetNumber(PANEL_INTERVAL_B, 10);  // both groups in every row
         program.Press(PANEL_RECORD);
         program.Press(PANEL_START);
         ASSERT_TRUE(program.WaitFor([&] { return program.PointsHeld(PANEL_CHART_A) >= 30; }));

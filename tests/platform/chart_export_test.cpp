@@ -100,7 +100,7 @@ TEST_F(ChartExport, ShiftF10OnTheChartOpensItsMenu) {
 TEST_F(ChartExport, LabelTextAndToggleStateReachTheirControls) {
     EXPECT_EQ(UiSetCtrlText(panel, kExportLabel, "run.csv \xE2\x80\x94 1.2 MB"), UI_SUCCESS);
     EXPECT_EQ(FindControlAs<QLabel>(panel, kExportLabel)->text(), QString::fromUtf8("run.csv \xE2\x80\x94 1.2 MB"));
-    EXPECT_EQ(UiSetCtrlText(panel, kExportButton, "x"), UI_ERR_BAD_CONTROL);
+    EXPECT_EQ(UiSetCtrlText(panel, kExportedChart, "x"), UI_ERR_BAD_CONTROL);
 
     int checked = -1;
     EXPECT_EQ(UiGetToggle(panel, kExportButton, &checked), UI_ERR_BAD_CONTROL);
