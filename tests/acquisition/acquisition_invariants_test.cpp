@@ -71,8 +71,9 @@ protected:
                 live.erase(task);
                 cleared.insert(task);
             }
-            if (unsigned task = TaskOf(call, "DaqReadAnalog"))
+            if (unsigned task = TaskOf(call, "DaqReadAnalog")) {
                 EXPECT_FALSE(cleared.count(task)) << "a read after the clear: " << call;
+            }
             if (call == kTimerOn) {
                 EXPECT_TRUE(OnlyLabelsFollow(calls, i + 1)) << "the timer was enabled before the end of its Start";
                 EXPECT_EQ(live.size(), 2u) << "the timer was enabled beside other than the two tasks of its Start";
