@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <cmath>
 #include <cstdlib>
 
 #include "acquisition_state.h"
@@ -30,7 +31,9 @@ TEST_F(EndToEnd, DefaultsDrawOneLiveTracePerChannelStopFreezesAndRestartWorks) {
         EXPECT_EQ(program.TraceCount(PANEL_CHART_A), 2);
         EXPECT_EQ(program.TraceCount(PANEL_CHART_B), 3);
         EXPECT_GE(program.PointsHeld(PANEL_CHART_B), 9u);
-        for (double volts : program.History(PANEL_CHART_A, 1)) EXPECT_TRUE(volts >= -10 && volts <= 10) << volts;
+        // A missed tick leaves a gap (NaN) at its time; every point drawn is within the range.
+        for (double volts : program.History(PANEL_CHART_A, 1))
+            EXPECT_TRUE(std::isnan(volts) || (volts >= -10 && volts <= 10)) << volts;
         EXPECT_NE(program.History(PANEL_CHART_A, 0), program.History(PANEL_CHART_A, 1));
 
         program.Press(PANEL_STOP);

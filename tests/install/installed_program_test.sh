@@ -65,7 +65,9 @@ echo "not a library" >"$driver"
 expect_in "$("$prefix/bin/driver_error_text")" "$driver: " "driver that is not a library"
 # Without /proc, as in a bare chroot, the program still finds its own driver, never one found by name.
 if unshare --mount --propagation private true 2>/dev/null; then
-  hidden_proc=$(unshare --mount --propagation private sh -c 'mount -t tmpfs no-proc /proc && exec "$0"' \
+  # A sanitizer build's leak check reads /proc at exit, so it is off for this one run.
+  hidden_proc=$(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+                unshare --mount --propagation private sh -c 'mount -t tmpfs no-proc /proc && exec "$0"' \
                 "$prefix/bin/driver_error_text")
   expect_in "$hidden_proc" "$driver: " "driver that is not a library, without /proc"
 else
