@@ -64,10 +64,11 @@ rm -f "$driver"
 echo "not a library" >"$driver"
 expect_in "$("$prefix/bin/driver_error_text")" "$driver: " "driver that is not a library"
 # Without /proc, as in a bare chroot, the program still finds its own driver, never one found by name.
-if unshare --mount --propagation private true 2>/dev/null; then
-  # A sanitizer build's leak check reads /proc at exit, so it is off for this one run.
-  hidden_proc=$(ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-                unshare --mount --propagation private sh -c 'mount -t tmpfs no-proc /proc && exec "$0"' \
+# A sanitizer run cannot work without /proc, so this part is the plain build's.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  echo "note: sanitizer run, so the program is not tried without /proc"
+elif unshare --mount --propagation private true 2>/dev/null; then
+  hidden_proc=$(unshare --mount --propagation private sh -c 'mount -t tmpfs no-proc /proc && exec "$0"' \
                 "$prefix/bin/driver_error_text")
   expect_in "$hidden_proc" "$driver: " "driver that is not a library, without /proc"
 else
