@@ -3,7 +3,7 @@
 # Building and running the program.
 RUN_PACKAGES=(
   g++ cmake make pkg-config
-  qt6-base-dev qt6-tools-dev libqt6uitools6 libqt6opengl6-dev libxcb1-dev libwayland-dev fonts-dejavu-core
+  qt6-base-dev qt6-tools-dev libqt6uitools6 libqt6opengl6-dev qt6-svg-dev libxcb1-dev libwayland-dev fonts-dejavu-core
   libiio-dev libtomlplusplus-dev
   xvfb xauth
 )

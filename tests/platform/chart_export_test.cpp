@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <cmath>
 
 #include "callback_recorder.h"
 #include "chart/chart_export.h"
+#include "chart/chart_svg.h"
 #include "chart/strip_chart.h"
 #include "csv_file.h"
 #include "panel/panel_registry.h"
@@ -74,6 +76,68 @@ TEST_F(ChartExport, SaveImageWritesAPngOfTheChartsSize) {
         << error.toStdString();
     const QImage image(QString::fromStdString(folder / "chart.png"), "PNG");
     EXPECT_EQ(image.size(), chart->size() * chart->devicePixelRatio());
+}
+
+// What a drawing holds: the stroke colour of each line and how many points each has.
+struct SvgContents {
+    QString root;
+    std::vector<std::pair<QString, int>> lines;
+    QStringList texts;
+};
+
+SvgContents ReadSvg(const QByteArray &drawing) {
+    SvgContents contents;
+    QXmlStreamReader reader(drawing);
+    QStringList strokes{""};
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == QLatin1String("g")) strokes.removeLast();
+        if (!reader.isStartElement()) continue;
+        if (contents.root.isEmpty()) contents.root = reader.name().toString();
+        if (reader.name() == QLatin1String("g")) {
+            const QString stroke = reader.attributes().value("stroke").toString();
+            strokes << (stroke.isEmpty() ? strokes.last() : stroke);
+        } else if (reader.name() == QLatin1String("polyline")) {
+            const auto points = reader.attributes().value("points").toString().split(' ', Qt::SkipEmptyParts);
+            contents.lines.emplace_back(strokes.last(), static_cast<int>(points.size()));
+        } else if (reader.name() == QLatin1String("text")) {
+            contents.texts << reader.readElementText();
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return contents;
+}
+
+// 20,000 points on a plot a few hundred pixels wide: each column keeps only its lowest and highest point.
+TEST_F(ChartExport, SvgDrawsVisibleTracesAsLinesInTheirColoursAndNamesThem) {
+    chart->resize(420, 210);
+    chart->setPointsPerScreen(20000);
+    ASSERT_EQ(UiSetAttribute(panel, kExportedChart, UI_ATTR_NUM_TRACES, 3), UI_SUCCESS);
+    ASSERT_EQ(UiSetChartTraceNames(panel, kExportedChart, "Sim1/ai0,Sim1/ai1,Sim1/ai2"), UI_SUCCESS);
+    std::vector<double> scans;
+    for (int scan = 0; scan < 20000; ++scan)
+        for (int trace = 0; trace < 3; ++trace) scans.push_back(std::sin(scan * 0.01 + trace));
+    ASSERT_EQ(UiAppendChartPoints(panel, kExportedChart, scans.data(), static_cast<int>(scans.size()), 0, 0, UI_VAL_DOUBLE),
+              UI_SUCCESS);
+    chart->SetTraceVisible(1, false);
+
+    const SvgContents svg = ReadSvg(tovanek::ui::ChartSvg(*chart));
+    EXPECT_EQ(svg.root, "svg");
+    QStringList strokes;
+    for (const auto &[stroke, points] : svg.lines) {
+        strokes << stroke;
+        EXPECT_LE(points, 2 * chart->width()) << stroke.toStdString();
+    }
+    EXPECT_TRUE(strokes.contains(chart->TraceColour(0).name()));
+    EXPECT_FALSE(strokes.contains(chart->TraceColour(1).name()));
+    EXPECT_TRUE(strokes.contains(chart->TraceColour(2).name()));
+    EXPECT_TRUE(svg.texts.filter("Sim1/ai2").size() > 0) << svg.texts.join('|').toStdString();
+    EXPECT_TRUE(svg.texts.filter(" V").size() > 0) << svg.texts.join('|').toStdString();
+
+    QString error;
+    ASSERT_TRUE(tovanek::ui::SaveChartSvg(*chart, QString::fromStdString(folder / "chart.svg"), error)) << error.toStdString();
+    EXPECT_FALSE(tovanek::ui::SaveChartSvg(*chart, QString::fromStdString(folder / "missing/chart.svg"), error));
+    EXPECT_TRUE(error.contains("missing/chart.svg")) << error.toStdString();
 }
 
 TEST_F(ChartExport, AFileThatCannotBeWrittenIsRefusedNamingIt) {

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 
 #include "chart/chart_export.h"
+#include "chart/chart_svg.h"
 #include "chart/strip_chart.h"
 
 namespace tovanek::ui {
@@ -20,6 +21,14 @@ bool IsMenuKey(const QKeyEvent &key) {
 
 void ReportFailure(QWidget *parent, const QString &error) {
     QMessageBox::warning(parent, "Export failed", error);
+}
+
+const QString kPngFilter = "PNG image (*.png)";
+const QString kSvgFilter = "SVG drawing (*.svg)";
+
+// The chosen filter decides the format; a name typed without the filter's suffix gets it.
+QString WithSuffix(QString path, const QString &suffix) {
+    return path.endsWith(suffix, Qt::CaseInsensitive) ? path : path + suffix;
 }
 
 }  // namespace
@@ -51,9 +60,13 @@ void ChartContextMenu::Open(QPoint globalPosition) {
 }
 
 void ChartContextMenu::SaveImage() {
-    const QString path = QFileDialog::getSaveFileName(&chart_, "Save image", "chart.png", "PNG image (*.png)");
+    QString filter = kPngFilter;
+    const QString path = QFileDialog::getSaveFileName(&chart_, "Save image", "chart.png", kPngFilter + ";;" + kSvgFilter, &filter);
+    if (path.isEmpty()) return;
     QString error;
-    if (!path.isEmpty() && !SaveChartImage(chart_, path, error)) ReportFailure(&chart_, error);
+    const bool saved = filter == kSvgFilter ? SaveChartSvg(chart_, WithSuffix(path, ".svg"), error)
+                                            : SaveChartImage(chart_, WithSuffix(path, ".png"), error);
+    if (!saved) ReportFailure(&chart_, error);
 }
 
 void ChartContextMenu::SaveData() {

@@ -1,0 +1,131 @@
+// The traces are drawn again as lines rather than embedding the plot image, so that the drawing stays
+// sharp at any size. Where a trace holds more points than the plot has columns, each column keeps only
+// its lowest and highest point: the same picture as on screen, and a file of a size that opens quickly.
+#include "chart/chart_svg.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPolygonF>
+#include <QSaveFile>
+#include <QSvgGenerator>
+#include <cmath>
+#include <vector>
+
+#include "chart/chart_axes.h"
+#include "chart/plot_image.h"
+#include "chart/strip_chart.h"
+
+namespace tovanek::ui {
+namespace {
+
+// Where the points of one trace go in the plot rectangle: the newest point at the right edge, as on screen.
+struct PlotMapping {
+    QRectF plot;
+    int64_t newestIndex = 0;
+    int pointsPerScreen = 1;
+    double yMinimum = 0;
+    double yMaximum = 1;
+
+    double X(int64_t index) const {
+        return plot.right() - static_cast<double>(newestIndex - index) * plot.width() / pointsPerScreen;
+    }
+    double Y(double value) const { return plot.top() + (yMaximum - value) / (yMaximum - yMinimum) * plot.height(); }
+    int Column(int64_t index) const { return static_cast<int>(std::floor(X(index) - plot.left())); }
+};
+
+// Adds a column's lowest and highest points in the order they came, so the line keeps its shape.
+class ColumnEnvelope {
+public:
+    explicit ColumnEnvelope(QPolygonF &line) : line_(line) {}
+
+    void Add(int column, double x, double y) {
+        if (column != column_) Flush();
+        if (column != column_ || empty_) Start(column, x, y);
+        if (y < low_.y()) low_ = {x, y};
+        if (y > high_.y()) high_ = {x, y};
+    }
+    void Flush() {
+        if (empty_) return;
+        const bool lowFirst = low_.x() <= high_.x();
+        line_ << (lowFirst ? low_ : high_);
+        if (low_ != high_) line_ << (lowFirst ? high_ : low_);
+        empty_ = true;
+    }
+
+private:
+    void Start(int column, double x, double y) {
+        column_ = column;
+        low_ = high_ = {x, y};
+        empty_ = false;
+    }
+
+    QPolygonF &line_;
+    int column_ = -1;
+    bool empty_ = true;
+    QPointF low_, high_;
+};
+
+void DrawTrace(QPainter &painter, const std::vector<double> &history, const PlotMapping &mapping) {
+    const int64_t oldest = mapping.newestIndex - static_cast<int64_t>(history.size()) + 1;
+    QPolygonF line;
+    ColumnEnvelope envelope(line);
+    auto finishLine = [&] {
+        envelope.Flush();
+        if (line.size() > 1) painter.drawPolyline(line);
+        line.clear();
+    };
+    for (size_t position = 0; position < history.size(); ++position) {
+        const int64_t index = oldest + static_cast<int64_t>(position);
+        if (std::isnan(history[position]) || mapping.X(index) < mapping.plot.left()) {
+            finishLine();
+            continue;
+        }
+        envelope.Add(mapping.Column(index), mapping.X(index), mapping.Y(history[position]));
+    }
+    finishLine();
+}
+
+void DrawTraces(QPainter &painter, StripChart &chart, const QRect &plot) {
+    const PlotMapping mapping{QRectF(plot), chart.NewestIndex(), chart.pointsPerScreen(), chart.yMinimum(), chart.yMaximum()};
+    painter.save();
+    painter.setClipRect(plot);
+    for (int trace = 0; trace < chart.traceCount(); ++trace) {
+        if (!chart.IsTraceVisible(trace)) continue;
+        painter.setPen(QPen(chart.TraceColour(trace), 1));
+        DrawTrace(painter, chart.History(trace), mapping);
+    }
+    painter.restore();
+}
+
+}  // namespace
+
+QByteArray ChartSvg(StripChart &chart) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(chart.size());
+    svg.setViewBox(chart.rect());
+    svg.setTitle(chart.accessibleName());
+    svg.setDescription(chart.accessibleDescription());
+    QPainter painter(&svg);
+    painter.fillRect(chart.rect(), chart.palette().window());
+    const AxesLayout axes = chart.AxesNow();
+    painter.fillRect(axes.plot, kPlotBackground);
+    DrawTraces(painter, chart, axes.plot);
+    painter.setPen(chart.palette().color(QPalette::WindowText));
+    PaintAxes(painter, axes);
+    chart.Legend().render(&painter, chart.Legend().pos());
+    painter.end();
+    return buffer.data();
+}
+
+bool SaveChartSvg(StripChart &chart, const QString &path, QString &error) {
+    const QByteArray drawing = ChartSvg(chart);
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(drawing) == drawing.size() && file.commit()) return true;
+    error = QString("%1: %2").arg(path, file.errorString());
+    return false;
+}
+
+}  // namespace tovanek::ui
