@@ -60,7 +60,6 @@ int RecordCallback(int panel, int control, int event, void *callbackData, int ev
 
 int RecordFolderCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2)
 {
-    (void)panel;
     (void)control;
     (void)callbackData;
     (void)eventData1;
@@ -70,9 +69,22 @@ int RecordFolderCallback(int panel, int control, int event, void *callbackData, 
     RecordingControl *recording = &acquisitionState.recording;
     const std::string start = recording->folder[0] != '\0' ? recording->folder : DefaultRecordingFolder();
     char chosen[RECORDING_FOLDER_SIZE] = {0};
-    if (UiChooseFolder("Recording folder", start.c_str(), chosen, sizeof chosen) == 1)
-        memcpy(recording->folder, chosen, sizeof chosen);
+    if (UiChooseFolder("Recording folder", start.c_str(), chosen, sizeof chosen) != 1)
+        return 0;
+    if (strlen(chosen) >= UI_TEXT_VALUE_SIZE) {
+        UiMessageBox("Recording folder", "That folder's path is longer than 255 bytes; please choose another folder.");
+        return 0;
+    }
+    memcpy(recording->folder, chosen, sizeof chosen);
+    UiSetCtrlText(panel, PANEL_RECORD_FOLDER_PATH, chosen);
     return 0;
+}
+
+void RecallRecordingFolder(int panel)
+{
+    char folder[UI_TEXT_VALUE_SIZE] = {0};
+    if (UiGetValue(panel, PANEL_RECORD_FOLDER_PATH, folder) >= 0)
+        memcpy(acquisitionState.recording.folder, folder, sizeof folder);
 }
 
 int RecordingPollCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2)

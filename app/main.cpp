@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "panel_source.h"
 #include "program_callbacks.h"
+#include "recording_callbacks.h"
 #include "control_catalogue.h"
 #include "daq.h"
 #include "ui.h"
@@ -37,6 +38,7 @@ int main(int argc, char *argv[])
     UiShowPanel(acquisitionState.panelHandle);
     if (!CommandLineResetsSettings())
         UiRestorePanelState(acquisitionState.panelHandle, settingsScope);
+    RecallRecordingFolder(acquisitionState.panelHandle);
 
     UiRun();
 

@@ -20,7 +20,7 @@ TEST_F(SequenceTest, MainSetsUpRunsAndDiscards) {
               (Calls{"UiRegisterCallbacks", "UiInit", "UiLoadPanel(:/tovanek/Tovanek.ui,1)", "UiSetAttribute(1,16,550,255)",
                      "UiSetAttribute(1,17,550,65280)", "DaqMakeChannelSelector(1,6,1)", "UiSetAttribute(1,9,550,255)",
                      "UiSetAttribute(1,10,550,65280)", "DaqMakeChannelSelector(1,2,1)", "UiShowPanel(1)",
-                     "UiRestorePanelState(1,main)", "UiRun", "UiSavePanelState(1,main)", "UiDiscardPanel(1)"}));
+                     "UiRestorePanelState(1,main)", "UiGetValue(1,34)", "UiRun", "UiSavePanelState(1,main)", "UiDiscardPanel(1)"}));
     EXPECT_EQ(acquisitionState.panelHandle, 1);
 }
 
@@ -31,7 +31,8 @@ TEST_F(SequenceTest, ResetSettingsSkipsOnlyTheRestore) {
     EXPECT_EQ(platform.calls,
               (Calls{"UiRegisterCallbacks", "UiInit", "UiLoadPanel(:/tovanek/Tovanek.ui,1)", "UiSetAttribute(1,16,550,255)",
                      "UiSetAttribute(1,17,550,65280)", "DaqMakeChannelSelector(1,6,1)", "UiSetAttribute(1,9,550,255)",
-                     "UiSetAttribute(1,10,550,65280)", "DaqMakeChannelSelector(1,2,1)", "UiShowPanel(1)", "UiRun",
+                     "UiSetAttribute(1,10,550,65280)", "DaqMakeChannelSelector(1,2,1)", "UiShowPanel(1)", "UiGetValue(1,34)",
+                     "UiRun",
                      "UiSavePanelState(1,main)", "UiDiscardPanel(1)"}));
 }
 

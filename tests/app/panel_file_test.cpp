@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "program_callbacks.h"
@@ -65,6 +66,7 @@ const ExpectedControl kCatalogue[] = {
     {PANEL_RECORD_FOLDER, "QPushButton", "RecordFolderCallback"},
     {PANEL_RECORD_STATUS, "QLabel", ""},
     {PANEL_RECORD_POLL, "TimerControl", "RecordingPollCallback"},
+    {PANEL_RECORD_FOLDER_PATH, "QLineEdit", ""},
 };
 
 class PanelFile : public ::testing::Test {
@@ -117,6 +119,19 @@ TEST_F(PanelFile, TimerStartsDisabledStartIsOperableAndInputsAreBounded) {
         EXPECT_GE(byId.value(interval).properties.value("minimum").toLongLong(), 1);
         EXPECT_LE(byId.value(interval).properties.value("maximum").toLongLong(), 2147483647LL);
     }
+}
+
+// What the operator sets up survives a restart; the recording folder sits in a field because only
+// controls are remembered, and that field holds no more than the text a control value carries.
+TEST_F(PanelFile, RemembersTheSetUpAndTheRecordingFolder) {
+    QList<int> remembered;
+    for (const Widget &widget : widgets)
+        if (widget.properties.value("remember") == "true") remembered.append(widget.properties["ctrlId"].toInt());
+    std::sort(remembered.begin(), remembered.end());
+    EXPECT_EQ(remembered, (QList<int>{PANEL_CHANNEL_B, PANEL_MIN_B, PANEL_MAX_B, PANEL_INTERVAL_B, PANEL_CHANNEL_A,
+                                      PANEL_MIN_A, PANEL_MAX_A, PANEL_INTERVAL_A, PANEL_RECORD_FOLDER_PATH}));
+    EXPECT_EQ(byId.value(PANEL_RECORD_FOLDER_PATH).properties.value("readOnly"), "true");
+    EXPECT_EQ(byId.value(PANEL_RECORD_FOLDER_PATH).properties.value("maxLength"), "255");
 }
 
 }  // namespace
