@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -35,6 +36,22 @@ pid_t StuckCopy() {
     return child;
 }
 
+// Two signals of one kind that are both pending arrive as one, so the second Ctrl+C is sent only once the
+// first has reached the handler; a loaded machine may not schedule the child for a while.
+bool Pending(pid_t child, int signal) {
+    std::ifstream status("/proc/" + std::to_string(child) + "/status");
+    const unsigned long long bit = 1ULL << (signal - 1);
+    for (std::string line; std::getline(status, line);)
+        if ((line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) && std::stoull(line.substr(7), nullptr, 16) & bit)
+            return true;
+    return false;
+}
+
+void WaitUntilDelivered(pid_t child, int signal) {
+    for (int tries = 0; tries < 1000 && Pending(child, signal); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 bool StillRunning(pid_t child) {
     int status = 0;
     return waitpid(child, &status, WNOHANG) == 0;
@@ -44,6 +61,7 @@ TEST_P(SecondInterrupt, EndsAStuckProcessOnlyWhenSoonAfterTheFirst) {
     const pid_t child = StuckCopy();
     ASSERT_GT(child, 0);
     kill(child, SIGINT);
+    WaitUntilDelivered(child, SIGINT);
     std::this_thread::sleep_for(GetParam().gap);
     EXPECT_TRUE(StillRunning(child)) << "one Ctrl+C must leave the ending to the program";
     kill(child, SIGINT);
