@@ -24,19 +24,6 @@ protected:
     }
     void WriteRaw(const char *file, const char *value) { std::ofstream(devices / "iio:device0" / file) << value << "\n"; }
 
-    // Remote machines are found in the background after start-up; a Start before that would meet
-    // "still connecting" instead of the converter.
-    bool WaitUntilListed(ProgramSession &program) {
-        const std::string channel = device + "/ai0";
-        return program.WaitFor([&] {
-            const int32_t size = DaqGetPhysicalChannels(nullptr, 0);
-            if (size <= 0) return false;
-            std::string list(static_cast<size_t>(size), '\0');
-            return DaqGetPhysicalChannels(list.data(), static_cast<uint32_t>(size)) == 0 &&
-                   list.find(channel) != std::string::npos;
-        }, 20000);
-    }
-
     std::filesystem::path devices;
     std::string device;
 };
@@ -49,7 +36,7 @@ TEST_F(FakeIioDevice, VoltsFollowTheConverterAndAVanishedConverterIsReported) {
         program.SetNumber(PANEL_MIN_A, -4);
         program.SetNumber(PANEL_MAX_A, 4);
         program.SetText(PANEL_CHANNEL_B, "Sim2/ai0");
-        ASSERT_TRUE(WaitUntilListed(program)) << device << " never listed";
+        ASSERT_TRUE(program.WaitUntilListed(device + "/ai0", 20000)) << device << " never listed";
         program.Press(PANEL_START);
         ASSERT_TRUE(program.WaitFor([&] { return program.PointsHeld(PANEL_CHART_A) >= 3; }));
         ASSERT_TRUE(program.messages.empty()) << program.messages.front().text;

@@ -85,6 +85,16 @@ bool ProgramSession::WaitFor(const std::function<bool()> &condition, int timeout
     return true;
 }
 
+bool ProgramSession::WaitUntilListed(const std::string &channel, int timeoutMs) {
+    return WaitFor([&] {
+        const int32_t size = DaqGetPhysicalChannels(nullptr, 0);
+        if (size <= 0) return false;
+        std::string list(static_cast<size_t>(size), '\0');
+        return DaqGetPhysicalChannels(list.data(), static_cast<uint32_t>(size)) == 0 &&
+               list.find(channel) != std::string::npos;
+    }, timeoutMs);
+}
+
 void ProgramSession::Pause(int milliseconds) {
     WaitFor([] { return false; }, milliseconds);
 }

@@ -31,6 +31,9 @@ public:
     // Keeps the event loop running until the condition holds or the time runs out.
     bool WaitFor(const std::function<bool()> &condition, int timeoutMs = 5000);
     void Pause(int milliseconds);
+    // Remote machines are found in the background after start-up; a Start before that would meet
+    // "still connecting" rather than the device under test.
+    bool WaitUntilListed(const std::string &channel, int timeoutMs);
 
     std::vector<double> History(int chart, int trace) const;
     int TraceCount(int chart) const;

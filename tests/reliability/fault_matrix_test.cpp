@@ -123,18 +123,6 @@ void ExpectIdle(const ProgramSession &program) {
     EXPECT_EQ(OpenDriverTasks(), 0u);
 }
 
-// Remote machines are found in the background after start-up; a Start before that would meet "still
-// connecting" rather than the fault under test.
-bool WaitUntilListed(ProgramSession &program, const std::string &channel) {
-    return program.WaitFor([&] {
-        const int32_t size = DaqGetPhysicalChannels(nullptr, 0);
-        if (size <= 0) return false;
-        std::string list(static_cast<size_t>(size), '\0');
-        return DaqGetPhysicalChannels(list.data(), static_cast<uint32_t>(size)) == 0 &&
-               list.find(channel) != std::string::npos;
-    }, 10000);
-}
-
 bool WaitForTicks(ProgramSession &program, uint64_t count) {
     const uint64_t from = program.DeliveredTicks();
     return program.WaitFor([&] { return program.DeliveredTicks() >= from + count; }, 10000);
@@ -181,7 +169,7 @@ TEST_P(FaultMatrix, IsReportedOnceStoppedAndRecoveredFrom) {
         program.SetNumber(PANEL_INTERVAL_A, 10);
         program.SetText(PANEL_CHANNEL_A, fault.channelsA);
         program.SetText(PANEL_CHANNEL_B, fault.channelsB);
-        if (fault.fault == Fault::IiodStops) ASSERT_TRUE(WaitUntilListed(program, kRemoteChannel));
+        if (fault.fault == Fault::IiodStops) ASSERT_TRUE(program.WaitUntilListed(kRemoteChannel, 10000));
         if (fault.when == When::AtStart) Inject(fault.fault);
         program.Press(PANEL_START);
         if (fault.when == When::AtTick) {
