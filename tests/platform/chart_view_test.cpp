@@ -222,8 +222,8 @@ TEST_F(HeldView, CursorsReadTheHeldPointsAndKeepTheirPointsAsTheDataScrolls) {
     const double seconds = (b - a) * 0.1;
     const QStringList expected{"Δt = " + QString::number(seconds, 'g', 6) + " s", "1/Δt = " + QString::number(1 / seconds, 'g', 6) + " Hz",
                                "Trace 1: Δv = " + QString::number((b - a) * 0.01, 'g', 5) + " V"};
-    EXPECT_EQ(chart->cursors().MeasureLines(chart->Cursors()), expected);
-    EXPECT_EQ(ChartCursors::HoverLines(chart->Cursors(), 42), (QStringList{"t = 4.2 s", "Trace 1: 0.42 V"}));
+    EXPECT_EQ(chart->cursors().MeasureLines(chart->CursorFacts()), expected);
+    EXPECT_EQ(ChartCursors::HoverLines(chart->CursorFacts(), 42), (QStringList{"t = 4.2 s", "Trace 1: 0.42 V"}));
 
     // Live, cursor A's line moves left with its point.
     const auto LineColumn = [&](const QImage &image) {
@@ -239,7 +239,7 @@ TEST_F(HeldView, CursorsReadTheHeldPointsAndKeepTheirPointsAsTheDataScrolls) {
 
     // Once its point is no longer held, a cursor has no value.
     AppendPoints(100, [](int) { return 0.0; });
-    EXPECT_TRUE(chart->cursors().MeasureLines(chart->Cursors()).last().endsWith("Δv = –"));
+    EXPECT_TRUE(chart->cursors().MeasureLines(chart->CursorFacts()).last().endsWith("Δv = –"));
 }
 
 }  // namespace

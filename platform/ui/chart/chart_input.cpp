@@ -44,6 +44,8 @@ bool ChartInput::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool ChartInput::OnKey(const QKeyEvent &key) {
+    // Keys with Ctrl, Alt or Meta belong to the window's shortcuts.
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     ChartView &view = chart_.view();
     const LiveSpan live = chart_.Live();
     const double points = chart_.Visible().points;

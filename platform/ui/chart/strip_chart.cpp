@@ -257,7 +257,7 @@ void StripChart::paintEvent(QPaintEvent *) {
     painter.fillRect(rect(), palette().window());
     if (!axes.plot.isValid()) return;
     painter.drawImage(axes.plot, plot_.image());
-    cursors_.Paint(painter, axes.plot, Visible(), Cursors());
+    cursors_.Paint(painter, axes.plot, Visible(), CursorFacts());
     painter.setPen(palette().color(QPalette::WindowText));
     PaintAxes(painter, axes);
 }

@@ -102,7 +102,7 @@ public:
     const ChartCursors &cursors() const { return cursors_; }
     LiveSpan Live() const;
     VisibleSpan Visible() const { return view_.Span(Live()); }
-    CursorContext Cursors() const { return {traces_, palette_, names_, xGain_}; }
+    CursorContext CursorFacts() const { return {traces_, palette_, names_, xGain_}; }
     // Repaints the plot and axes, not the legend: for the cursors, which change nothing else.
     void UpdatePlot() { update(AxesArea()); }
 
