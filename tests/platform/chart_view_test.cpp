@@ -223,6 +223,7 @@ TEST_F(HeldView, CursorsReadTheHeldPointsAndKeepTheirPointsAsTheDataScrolls) {
     const QStringList expected{"Δt = " + QString::number(seconds, 'g', 6) + " s", "1/Δt = " + QString::number(1 / seconds, 'g', 6) + " Hz",
                                "Trace 1: Δv = " + QString::number((b - a) * 0.01, 'g', 5) + " V"};
     EXPECT_EQ(chart->cursors().MeasureLines(chart->CursorFacts()), expected);
+    EXPECT_TRUE(chart->accessibleDescription().contains(expected.join(", "))) << chart->accessibleDescription().toStdString();
     EXPECT_EQ(ChartCursors::HoverLines(chart->CursorFacts(), 42), (QStringList{"t = 4.2 s", "Trace 1: 0.42 V"}));
 
     // Live, cursor A's line moves left with its point.

@@ -153,6 +153,7 @@ void ChartInput::PlaceCursor(bool b, double column) {
     const int64_t index = std::llround(chart_.Visible().IndexAtColumn(column, chart_.AxesNow().plot.width()));
     chart_.cursors().Place(b ? ChartCursors::Measure::B : ChartCursors::Measure::A, index);
     chart_.UpdatePlot();
+    chart_.DescribeNow();
 }
 
 double ChartInput::ColumnAt(QPoint position) const { return position.x() - chart_.AxesNow().plot.left(); }

@@ -217,7 +217,9 @@ void StripChart::DescribeNow() {
     ChartFacts facts{pointsPerScreen_ * xGain_, yMinimum_, yMaximum_, legend_.Names(), {}};
     facts.latestValues.reserve(traces_.size());
     for (const TraceHistory &trace : traces_) facts.latestValues.push_back(trace.size() ? trace.At(trace.size() - 1) : std::nan(""));
-    setAccessibleDescription(DescribeChart(facts));
+    // A screen reader hears the measurement that the plot shows between cursors A and B.
+    const QStringList measured = cursors_.MeasureLines(CursorFacts());
+    setAccessibleDescription(measured.isEmpty() ? DescribeChart(facts) : DescribeChart(facts) + " " + measured.join(", ") + ".");
 }
 
 void StripChart::resizeEvent(QResizeEvent *event) {
