@@ -241,6 +241,13 @@ TEST_F(HeldView, CursorsReadTheHeldPointsAndKeepTheirPointsAsTheDataScrolls) {
     // Once its point is no longer held, a cursor has no value.
     AppendPoints(100, [](int) { return 0.0; });
     EXPECT_TRUE(chart->cursors().MeasureLines(chart->CursorFacts()).last().endsWith("Δv = –"));
+
+    // By key, a cursor goes under the pointer; Escape removes both.
+    Mouse(QEvent::MouseMove, {plot.left() + columnA, plot.center().y()});
+    Key(Qt::Key_B);
+    EXPECT_EQ(chart->cursors().Position(ChartCursors::Measure::B), std::llround(chart->Visible().IndexAtColumn(columnA, plot.width())));
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(chart->cursors().MeasureLines(chart->CursorFacts()).isEmpty());
 }
 
 }  // namespace

@@ -48,20 +48,20 @@ bool ChartInput::OnKey(const QKeyEvent &key) {
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     ChartView &view = chart_.view();
     const LiveSpan live = chart_.Live();
-    const double points = chart_.Visible().points;
-    const double centre = chart_.Visible().IndexAtColumn(CentreColumn(), chart_.AxesNow().plot.width());
-    const double middleValue = (chart_.Visible().yMinimum + chart_.Visible().yMaximum) / 2;
+    const VisibleSpan span = chart_.Visible();
+    const auto centreIndex = [&] { return span.IndexAtColumn(CentreColumn(), chart_.AxesNow().plot.width()); };
+    const double middleValue = (span.yMinimum + span.yMaximum) / 2;
     switch (key.key()) {
     case Qt::Key_Space: view.SetPaused(live, !view.IsPaused()); return true;
     case Qt::Key_End: view.SetPaused(live, false); return true;
     case Qt::Key_Home: view.ResetZoom(live); return true;
-    case Qt::Key_Left: view.ScrollBy(live, -points * kScrollShare); return true;
-    case Qt::Key_Right: view.ScrollBy(live, points * kScrollShare); return true;
-    case Qt::Key_PageUp: view.ScrollBy(live, -points); return true;
-    case Qt::Key_PageDown: view.ScrollBy(live, points); return true;
+    case Qt::Key_Left: view.ScrollBy(live, -span.points * kScrollShare); return true;
+    case Qt::Key_Right: view.ScrollBy(live, span.points * kScrollShare); return true;
+    case Qt::Key_PageUp: view.ScrollBy(live, -span.points); return true;
+    case Qt::Key_PageDown: view.ScrollBy(live, span.points); return true;
     case Qt::Key_Plus:
-    case Qt::Key_Equal: view.ZoomTime(live, kZoomStep, centre); return true;
-    case Qt::Key_Minus: view.ZoomTime(live, 1 / kZoomStep, centre); return true;
+    case Qt::Key_Equal: view.ZoomTime(live, kZoomStep, centreIndex()); return true;
+    case Qt::Key_Minus: view.ZoomTime(live, 1 / kZoomStep, centreIndex()); return true;
     case Qt::Key_Up: view.ZoomValues(live, kZoomStep, middleValue); return true;
     case Qt::Key_Down: view.ZoomValues(live, 1 / kZoomStep, middleValue); return true;
     case Qt::Key_A:
@@ -69,6 +69,7 @@ bool ChartInput::OnKey(const QKeyEvent &key) {
     case Qt::Key_Escape:
         chart_.cursors().ClearMeasures();
         chart_.UpdatePlot();
+        chart_.DescribeNow();
         return true;
     default: return false;
     }
