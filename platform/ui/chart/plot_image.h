@@ -34,6 +34,7 @@ class PlotImage {
 public:
     void Resize(QSize size);
     const QImage &image() const { return image_; }
+    QImage &canvas() { return image_; }
     void Clear();
     // Moves the picture left by `columns` and clears what comes in at the right.
     void ScrollLeft(int columns);

@@ -18,6 +18,9 @@
 
 #include "chart/chart_context_menu.h"
 #include "chart/chart_description.h"
+#include "chart/chart_input.h"
+#include "chart/pause_button.h"
+#include "chart/paused_plot.h"
 
 namespace tovanek::ui {
 namespace {
@@ -39,6 +42,9 @@ StripChart::StripChart(QWidget *parent) : QWidget(parent), legend_(statistics_, 
     ResetHistory(1);
     sinceDescribed_.start();
     new ChartContextMenu(*this);  // owned by this chart, as its QObject child
+    new ChartInput(*this);
+    new PauseButton(*this);
+    connect(&view_, &ChartView::changed, this, &StripChart::RequestFullRedraw);
 }
 
 bool StripChart::IsValidGain(double secondsPerPoint) { return std::isfinite(secondsPerPoint) && secondsPerPoint > 0; }
@@ -68,6 +74,9 @@ void StripChart::ResetHistory(size_t traces) {
     palette_.Fit(static_cast<int>(traces));
     palette_.ShowAll();
     statistics_.Reset(traces);
+    // A new history holds none of the points that a held view or the cursors referred to.
+    view_.SetPaused(Live(), false);
+    cursors_.ClearMeasures();
     RefreshLegend();
     RestartTimeAxis();
 }
@@ -198,8 +207,8 @@ void StripChart::OnFrameDue() {
         return;
     }
     framePending_ = false;
-    // New points change the plot and the axes, never the legend beside them.
-    update(AxesArea());
+    // New points change the plot and the axes, never the legend beside them; a paused plot not at all.
+    if (!view_.IsPaused() || fullRedrawNeeded_) update(AxesArea());
     if (sinceDescribed_.elapsed() >= kDescriptionIntervalMs) DescribeNow();
 }
 
@@ -208,7 +217,9 @@ void StripChart::DescribeNow() {
     ChartFacts facts{pointsPerScreen_ * xGain_, yMinimum_, yMaximum_, legend_.Names(), {}};
     facts.latestValues.reserve(traces_.size());
     for (const TraceHistory &trace : traces_) facts.latestValues.push_back(trace.size() ? trace.At(trace.size() - 1) : std::nan(""));
-    setAccessibleDescription(DescribeChart(facts));
+    // A screen reader hears the measurement that the plot shows between cursors A and B.
+    const QStringList measured = cursors_.MeasureLines(CursorFacts());
+    setAccessibleDescription(measured.isEmpty() ? DescribeChart(facts) : DescribeChart(facts) + " " + measured.join(", ") + ".");
 }
 
 void StripChart::resizeEvent(QResizeEvent *event) {
@@ -221,7 +232,12 @@ void StripChart::resizeEvent(QResizeEvent *event) {
 QRect StripChart::AxesArea() const { return rect().adjusted(0, 0, -legend_.width(), 0); }
 
 AxesView StripChart::View() const {
-    return {yMinimum_, yMaximum_, NewestIndex(), pointsPerScreen_, xGain_, xPrecision_};
+    const VisibleSpan span = Visible();
+    return {span.yMinimum, span.yMaximum, span.rightIndex, span.points, xGain_, xPrecision_};
+}
+
+LiveSpan StripChart::Live() const {
+    return {static_cast<int64_t>(traces_[0].OldestIndex()), NewestIndex(), pointsPerScreen_, yMinimum_, yMaximum_};
 }
 
 AxesLayout StripChart::AxesNow() const { return LayOutAxes(fontMetrics(), AxesArea(), View()); }
@@ -243,13 +259,14 @@ void StripChart::paintEvent(QPaintEvent *) {
     painter.fillRect(rect(), palette().window());
     if (!axes.plot.isValid()) return;
     painter.drawImage(axes.plot, plot_.image());
+    cursors_.Paint(painter, axes.plot, Visible(), CursorFacts());
     painter.setPen(palette().color(QPalette::WindowText));
     PaintAxes(painter, axes);
 }
 
 void StripChart::BringPlotUpToDate() {
     if (plot_.image().isNull()) return;
-    if (fullRedrawNeeded_ || alwaysRedrawFully_ || !DrawNewPointsOnly()) RedrawFully();
+    if (fullRedrawNeeded_ || alwaysRedrawFully_ || (!view_.IsPaused() && !DrawNewPointsOnly())) RedrawFully();
     pendingPoints_.assign(traces_.size(), 0);
 }
 
@@ -282,10 +299,11 @@ bool StripChart::DrawNewPointsOnly() {
 void StripChart::RedrawFully() {
     if (plot_.image().isNull()) return;
     ++fullRedraws_;
+    fullRedrawNeeded_ = false;
+    if (view_.IsPaused()) return DrawSpan(plot_.canvas(), traces_, Visible(), palette_);
     plot_.Clear();
     const PlotScale scale = Scale();
     plot_.DrawTraces(traces_, 0, scale, palette_);
-    fullRedrawNeeded_ = false;
 }
 
 PlotScale StripChart::Scale() const {

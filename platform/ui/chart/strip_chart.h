@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "chart/chart_axes.h"
+#include "chart/chart_cursors.h"
+#include "chart/chart_view.h"
 #include "chart/plot_image.h"
 #include "chart/trace_history.h"
 #include "chart/trace_legend.h"
@@ -94,6 +96,16 @@ public:
     // Rewrites the accessible description now rather than at the next quarter second.
     void DescribeNow();
 
+    // While paused the chart keeps taking points but shows a span that moves only when asked to.
+    ChartView &view() { return view_; }
+    ChartCursors &cursors() { return cursors_; }
+    const ChartCursors &cursors() const { return cursors_; }
+    LiveSpan Live() const;
+    VisibleSpan Visible() const { return view_.Span(Live()); }
+    CursorContext CursorFacts() const { return {traces_, palette_, names_, xGain_}; }
+    // Repaints the plot and axes, not the legend: for the cursors, which change nothing else.
+    void UpdatePlot() { update(AxesArea()); }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -123,6 +135,8 @@ private:
     PlotScale Scale() const;
 
     std::vector<TraceHistory> traces_;
+    ChartView view_;
+    ChartCursors cursors_;
     TimeAnchor anchor_;
     TracePalette palette_;
     QStringList names_;

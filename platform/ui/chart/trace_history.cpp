@@ -2,6 +2,7 @@
 #include "chart/trace_history.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace tovanek::ui {
@@ -34,6 +35,20 @@ void TraceHistory::Grow(double value) {
 }
 
 double TraceHistory::At(size_t position) const { return ring_[(oldest_ + position) % ring_.size()]; }
+
+bool TraceHistory::Extent(uint64_t first, uint64_t last, float &lowest, float &highest) const {
+    first = std::max(first, OldestIndex());
+    last = std::min(last, totalAppended_);
+    bool found = false;
+    for (uint64_t index = first; index < last; ++index) {
+        const auto value = static_cast<float>(At(static_cast<size_t>(index - OldestIndex())));
+        if (std::isnan(value)) continue;
+        lowest = found ? std::min(lowest, value) : value;
+        highest = found ? std::max(highest, value) : value;
+        found = true;
+    }
+    return found;
+}
 
 std::vector<double> TraceHistory::Copy() const {
     std::vector<double> points;

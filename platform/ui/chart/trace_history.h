@@ -28,6 +28,11 @@ public:
     std::vector<double> Copy() const;
     // Points appended since the trace was created, held or not; the index of the next point.
     uint64_t totalAppended() const { return totalAppended_; }
+    // Absolute index (as counted by totalAppended) of the oldest point held; equals totalAppended() when empty.
+    uint64_t OldestIndex() const { return totalAppended_ - ring_.size(); }
+    // Lowest and highest value among the held points with absolute indexes in [first, last); gaps (NaN)
+    // and indexes not held are left out. False when there is no such value.
+    bool Extent(uint64_t first, uint64_t last, float &lowest, float &highest) const;
 
 private:
     void Grow(double value);

@@ -1,0 +1,39 @@
+// The button only mirrors the chart's view: pausing by key, wheel or drag checks it too.
+#include "chart/pause_button.h"
+
+#include <QEvent>
+
+#include "chart/strip_chart.h"
+
+namespace tovanek::ui {
+
+PauseButton::PauseButton(StripChart &chart) : QToolButton(&chart), chart_(chart) {
+    setCheckable(true);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName("Pause view");
+    setToolTip("Holds the picture still while acquisition goes on (Space; End returns to live)");
+    ShowState(false);
+    connect(this, &QToolButton::clicked, this, [this](bool paused) { chart_.view().SetPaused(chart_.Live(), paused); });
+    connect(&chart.view(), &ChartView::pausedChanged, this, &PauseButton::ShowState);
+    chart.installEventFilter(this);
+}
+
+bool PauseButton::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == &chart_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) Place();
+    return false;
+}
+
+void PauseButton::ShowState(bool paused) {
+    setChecked(paused);
+    setText(paused ? "Paused" : "Pause");
+    setAccessibleDescription(paused ? "The view is held; acquisition goes on" : "The view follows the newest points");
+    adjustSize();
+    Place();
+}
+
+void PauseButton::Place() {
+    const QRect plot = chart_.AxesNow().plot;
+    move(plot.right() - width() - 2, plot.top() + 2);
+}
+
+}  // namespace tovanek::ui
