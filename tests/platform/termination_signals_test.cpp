@@ -60,6 +60,9 @@ bool StillRunning(pid_t child) {
 TEST_P(SecondInterrupt, EndsAStuckProcessOnlyWhenSoonAfterTheFirst) {
     const pid_t child = StuckCopy();
     ASSERT_GT(child, 0);
+    // The copy inherits when this process last saw a Ctrl+C, perhaps in an earlier test; past the window,
+    // the first one sent here counts as a first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     kill(child, SIGINT);
     WaitUntilDelivered(child, SIGINT);
     std::this_thread::sleep_for(GetParam().gap);

@@ -169,7 +169,9 @@ TEST_P(FaultMatrix, IsReportedOnceStoppedAndRecoveredFrom) {
         program.SetNumber(PANEL_INTERVAL_A, 10);
         program.SetText(PANEL_CHANNEL_A, fault.channelsA);
         program.SetText(PANEL_CHANNEL_B, fault.channelsB);
-        if (fault.fault == Fault::IiodStops) ASSERT_TRUE(program.WaitUntilListed(kRemoteChannel, 10000));
+        if (fault.fault == Fault::IiodStops) {
+            ASSERT_TRUE(program.WaitUntilListed(kRemoteChannel, 10000));
+        }
         if (fault.when == When::AtStart) Inject(fault.fault);
         program.Press(PANEL_START);
         if (fault.when == When::AtTick) {
