@@ -116,7 +116,7 @@ void PlotImage::ClearLeftOf(int column) {
     }
 }
 
-void PlotImage::DrawTraces(const std::vector<TraceHistory> &traces, size_t firstPosition, const PlotScale &scale,
+void PlotImage::DrawTraces(const std::vector<TraceHistory> &traces, size_t newestPoints, const PlotScale &scale,
                            const TracePalette &palette) {
     if (image_.isNull()) return;
     QPainter painter(&image_);
@@ -124,7 +124,8 @@ void PlotImage::DrawTraces(const std::vector<TraceHistory> &traces, size_t first
     for (size_t trace = 0; trace < traces.size(); ++trace) {
         if (!palette.IsVisible(static_cast<int>(trace))) continue;
         painter.setPen(TracePen(palette.Colour(static_cast<int>(trace))));
-        DrawTrace(painter, traces[trace], firstPosition, scale);
+        const size_t held = traces[trace].size();
+        DrawTrace(painter, traces[trace], held > newestPoints ? held - newestPoints : 0, scale);
     }
 }
 

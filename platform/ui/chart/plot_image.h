@@ -40,10 +40,10 @@ public:
     void ScrollLeft(int columns);
     // Clears the columns left of `column`, where only points no longer held were drawn.
     void ClearLeftOf(int column);
-    // Draws the points of every trace from `firstPosition` on, each joined to the next; with several
-    // points in one column only that column's span from lowest to highest is drawn. One painter serves
-    // all traces, which matters with a thousand of them.
-    void DrawTraces(const std::vector<TraceHistory> &traces, size_t firstPosition, const PlotScale &scale,
+    // Draws the newest `newestPoints` points of every trace (traces may hold different counts), each
+    // joined to the next; with several points in one column only that column's span from lowest to
+    // highest is drawn. One painter serves all traces, which matters with a thousand of them.
+    void DrawTraces(const std::vector<TraceHistory> &traces, size_t newestPoints, const PlotScale &scale,
                     const TracePalette &palette);
 
 private:

@@ -290,8 +290,7 @@ bool StripChart::DrawNewPointsOnly() {
     if (columns >= scale.width) return false;
     plot_.ScrollLeft(static_cast<int>(columns));
     // Starting one point early joins the new points to the picture already there.
-    const size_t first = held > static_cast<size_t>(added) ? held - added - 1 : 0;
-    plot_.DrawTraces(traces_, first, scale, palette_);
+    plot_.DrawTraces(traces_, static_cast<size_t>(added) + 1, scale, palette_);
     plot_.ClearLeftOf(static_cast<int>(std::max<int64_t>(0, scale.OldestColumn(traces_[0]))));
     return true;
 }
@@ -302,8 +301,15 @@ void StripChart::RedrawFully() {
     fullRedrawNeeded_ = false;
     if (view_.IsPaused()) return DrawSpan(plot_.canvas(), traces_, Visible(), palette_);
     plot_.Clear();
-    const PlotScale scale = Scale();
-    plot_.DrawTraces(traces_, 0, scale, palette_);
+    plot_.DrawTraces(traces_, PointsOnScreen(), Scale(), palette_);
+}
+
+// A live picture shows one screen of points, however much history is held: drawing starts a column's
+// worth of points and one more before the screen's left edge, so that the line into the first visible
+// column and that column's span are the same as if every point had been drawn.
+size_t StripChart::PointsOnScreen() const {
+    const size_t pointsPerColumn = static_cast<size_t>(pointsPerScreen_) / std::max(1, plot_.image().width()) + 1;
+    return static_cast<size_t>(pointsPerScreen_) + pointsPerColumn + 1;
 }
 
 PlotScale StripChart::Scale() const {

@@ -132,6 +132,7 @@ private:
     long long CommonAdvance() const;
     bool DrawNewPointsOnly();
     void RedrawFully();
+    size_t PointsOnScreen() const;
     PlotScale Scale() const;
 
     std::vector<TraceHistory> traces_;
