@@ -32,6 +32,11 @@ soname=$(objdump -p "$libdir/libtovanek-daq.so" | awk '/SONAME/ { print $2 }')
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 cc ${CFLAGS:-} -o read_once "$source_dir/examples/read_once.c" $(pkg-config --cflags --libs tovanek-daq) || fail "read_once does not build"
 [ ! -x read_once ] || expect_in "$(LD_LIBRARY_PATH=$libdir TOVANEK_DAQ_IIO=0 ./read_once 2>&1)" "Sim1/ai1 =" "read_once"
+# Most machines have no IIO converters, and then the driver and its plugin say nothing at all.
+if [ -x read_once ] && [ ! -e /sys/bus/iio/devices ]; then
+  printed=$(env -u TOVANEK_DAQ_IIO -u TOVANEK_DAQ_CONFIG LD_LIBRARY_PATH="$libdir" ./read_once 2>&1 >/dev/null)
+  [ -z "$printed" ] || fail "the driver printed on a machine without IIO converters: $printed"
+fi
 
 # --version and --help need neither a display nor the driver; an unknown option is a usage error.
 without_display=(env -u DISPLAY -u WAYLAND_DISPLAY TOVANEK_DAQ_LIBRARY=/nonexistent/driver.so)
