@@ -58,9 +58,9 @@ void StripChart::setTraceCount(int traces) {
     ResetHistory(static_cast<size_t>(traces));
 }
 
-// Each trace is built in place: a copied history would not keep the room its ring reserved.
+// Each trace is built in place: a history owns its blocks and is never copied.
 void StripChart::ResetHistory(size_t traces) {
-    const size_t held = std::min(static_cast<size_t>(pointsPerScreen_), std::max<size_t>(1, kPointBudget / traces));
+    const size_t held = std::max<size_t>(1, kPointBudget / traces);
     traces_.clear();
     traces_.reserve(traces);
     for (size_t trace = 0; trace < traces; ++trace) traces_.emplace_back(held);

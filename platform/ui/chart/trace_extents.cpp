@@ -1,0 +1,69 @@
+// Groups are keyed by absolute index, so a skip in the indexes leaves stale groups only where no
+// span that is wholly held can reach them.
+#include "chart/trace_extents.h"
+
+namespace tovanek::ui {
+
+// A level has ceil(capacity / groupPoints) + 1 slots: by the time a group's slot is reused, the ring
+// has overwritten that group's first point.
+TraceExtents::TraceExtents(size_t capacity) {
+    for (uint64_t groupPoints = kFanOut; groupPoints <= capacity; groupPoints *= kFanOut) {
+        const size_t slotCount = static_cast<size_t>((capacity + groupPoints - 1) / groupPoints + 1);
+        levels_.push_back({groupPoints, BlockArray<ValueRange, kGroupsPerBlock>(slotCount)});
+        levels_.back().groups.MakeBlock(0);
+    }
+}
+
+void TraceExtents::Stored(uint64_t index, const PointRing &points) {
+    const uint64_t stored = index + 1;
+    if (stored % kFanOut != 0) return;
+    for (size_t level = 0; level < levels_.size() && stored % levels_[level].groupPoints == 0; ++level) {
+        const uint64_t group = stored / levels_[level].groupPoints - 1;
+        ValueRange range = ValueRange::Empty();
+        WidenByUnitsBelow(level, group * kFanOut, group * kFanOut + kFanOut, points, range);
+        levels_[level].groups.Set(static_cast<size_t>(group % levels_[level].groups.size()), range);
+    }
+}
+
+// Whole groups are taken from the highest level that has them; only the ragged ends, fewer than kFanOut
+// units on each side, are taken from the level below.
+void TraceExtents::Widen(uint64_t first, uint64_t last, const PointRing &points, ValueRange &range) const {
+    size_t level = 0;
+    while (level < levels_.size()) {
+        const uint64_t firstWhole = (first + kFanOut - 1) / kFanOut;
+        const uint64_t lastWhole = last / kFanOut;
+        if (firstWhole >= lastWhole) break;
+        WidenByUnitsBelow(level, first, firstWhole * kFanOut, points, range);
+        WidenByUnitsBelow(level, lastWhole * kFanOut, last, points, range);
+        first = firstWhole;
+        last = lastWhole;
+        ++level;
+    }
+    WidenByUnitsBelow(level, first, last, points, range);
+}
+
+void TraceExtents::WidenByUnitsBelow(size_t level, uint64_t first, uint64_t last, const PointRing &points,
+                                     ValueRange &range) const {
+    if (level == 0)
+        WidenByPoints(first, last, points, range);
+    else
+        WidenByGroups(levels_[level - 1], first, last, range);
+}
+
+void TraceExtents::WidenByPoints(uint64_t first, uint64_t last, const PointRing &points, ValueRange &range) {
+    size_t slot = static_cast<size_t>(first % points.size());
+    for (uint64_t index = first; index < last; ++index) {
+        range.Take(points[slot]);
+        if (++slot == points.size()) slot = 0;
+    }
+}
+
+void TraceExtents::WidenByGroups(const Level &level, uint64_t first, uint64_t last, ValueRange &range) const {
+    size_t slot = static_cast<size_t>(first % level.groups.size());
+    for (uint64_t group = first; group < last; ++group) {
+        range.Take(level.groups[slot]);
+        if (++slot == level.groups.size()) slot = 0;
+    }
+}
+
+}  // namespace tovanek::ui

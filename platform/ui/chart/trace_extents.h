@@ -1,0 +1,53 @@
+// Min/max summaries of a trace's ring, in levels of ever larger groups of points.
+#ifndef TOVANEK_UI_TRACE_EXTENTS_H
+#define TOVANEK_UI_TRACE_EXTENTS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "chart/block_array.h"
+#include "chart/value_range.h"
+
+namespace tovanek::ui {
+
+// Points per block of a trace's ring: 64 KiB of float32.
+inline constexpr size_t kPointsPerBlock = 16384;
+// The ring of points: the point with absolute index i sits in slot i % size().
+using PointRing = BlockArray<float, kPointsPerBlock>;
+
+// Level k summarises groups of kFanOut^(k+1) points, each made from kFanOut groups of the level below
+// once its last point is stored. The extent of any span then takes at most 2 * (kFanOut - 1) steps
+// per level, however long the span. A group is read only while all its points are held; its slot
+// is reused only after that stops being true.
+class TraceExtents {
+public:
+    static constexpr uint64_t kFanOut = 16;
+
+    // `capacity` is the ring's: the number of points held at most.
+    explicit TraceExtents(size_t capacity);
+
+    // Summarises every group the point with absolute index `index`, just stored, completes.
+    void Stored(uint64_t index, const PointRing &points);
+    // Widens `range` by the points with absolute indexes in [first, last), all of which are held.
+    void Widen(uint64_t first, uint64_t last, const PointRing &points, ValueRange &range) const;
+
+private:
+    // Summary slots per block: one block of the lowest level covers one block of points.
+    static constexpr size_t kGroupsPerBlock = kPointsPerBlock / kFanOut;
+    struct Level {
+        uint64_t groupPoints;
+        BlockArray<ValueRange, kGroupsPerBlock> groups;
+    };
+
+    // Units below `level`: points for level 0, the groups of level - 1 above it.
+    void WidenByUnitsBelow(size_t level, uint64_t first, uint64_t last, const PointRing &points, ValueRange &range) const;
+    static void WidenByPoints(uint64_t first, uint64_t last, const PointRing &points, ValueRange &range);
+    void WidenByGroups(const Level &level, uint64_t first, uint64_t last, ValueRange &range) const;
+
+    std::vector<Level> levels_;
+};
+
+}  // namespace tovanek::ui
+
+#endif
