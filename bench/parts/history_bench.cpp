@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -29,11 +30,14 @@ double WaveVolts(size_t scan, int trace) {
     return 9.0 * std::sin(0.001 * static_cast<double>(scan) + trace) + 0.5 * std::sin(0.7 * static_cast<double>(scan));
 }
 
+// Appending to a ring that is full, so that each point overwrites the oldest.
 void BM_HistoryAppend(benchmark::State &state) {
+    std::vector<double> wave(4096);
+    for (size_t scan = 0; scan < wave.size(); ++scan) wave[scan] = WaveVolts(scan, 0);
     TraceHistory history(kHeldPerTrace);
-    for (size_t scan = 0; scan < kHeldPerTrace; ++scan) history.Append(WaveVolts(scan, 0));
-    size_t scan = kHeldPerTrace;
-    for (auto _ : state) history.Append(WaveVolts(scan++ % 4096, 0));
+    for (size_t scan = 0; scan < kHeldPerTrace; ++scan) history.Append(wave[scan % wave.size()]);
+    size_t scan = 0;
+    for (auto _ : state) history.Append(wave[scan++ % wave.size()]);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_HistoryAppend);
@@ -54,15 +58,21 @@ void BM_HistoryFill(benchmark::State &state) {
 }
 BENCHMARK(BM_HistoryFill)->Unit(benchmark::kMillisecond);
 
-// One whole-history view: an extent per pixel column of each of 32 traces that hold ten minutes and
-// have wrapped.
-void BM_WholeHistoryExtents(benchmark::State &state) {
+// Traces that hold ten minutes each and have wrapped.
+std::vector<TraceHistory> FullTraces(int count) {
     std::vector<TraceHistory> traces;
-    traces.reserve(kViewTraces);
-    for (int trace = 0; trace < kViewTraces; ++trace) {
+    traces.reserve(static_cast<size_t>(count));
+    for (int trace = 0; trace < count; ++trace) {
         traces.emplace_back(kHeldPerTrace);
         for (size_t scan = 0; scan < kHeldPerTrace + kHeldPerTrace / 3; ++scan) traces.back().Append(WaveVolts(scan, trace));
     }
+    return traces;
+}
+
+// One whole-history view: an extent per pixel column of each trace. With 32 traces the points are far
+// larger than the cache, as in the program; with 2 they stay in it.
+void BM_WholeHistoryExtents(benchmark::State &state) {
+    const std::vector<TraceHistory> traces = FullTraces(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         for (const TraceHistory &trace : traces) {
             const uint64_t oldest = trace.OldestIndex();
@@ -73,9 +83,28 @@ void BM_WholeHistoryExtents(benchmark::State &state) {
             }
         }
     }
-    state.SetItemsProcessed(state.iterations() * kViewTraces * kViewColumns);
+    state.SetItemsProcessed(state.iterations() * state.range(0) * kViewColumns);
 }
-BENCHMARK(BM_WholeHistoryExtents)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeHistoryExtents)->ArgName("traces")->Arg(2)->Arg(kViewTraces)->Unit(benchmark::kMillisecond);
+
+// The same view by a plain pass over every point held, for comparison.
+void BM_WholeHistoryPlainPass(benchmark::State &state) {
+    const std::vector<TraceHistory> traces = FullTraces(kViewTraces);
+    for (auto _ : state) {
+        for (const TraceHistory &trace : traces) {
+            for (int column = 0; column < kViewColumns; ++column) {
+                float lowest = std::numeric_limits<float>::infinity(), highest = -lowest;
+                for (size_t position = column * kHeldPerTrace / kViewColumns; position < (column + 1) * kHeldPerTrace / kViewColumns; ++position) {
+                    const auto value = static_cast<float>(trace.At(position));
+                    lowest = std::min(lowest, value);
+                    highest = std::max(highest, value);
+                }
+                benchmark::DoNotOptimize(lowest + highest);
+            }
+        }
+    }
+}
+BENCHMARK(BM_WholeHistoryPlainPass)->Unit(benchmark::kMillisecond);
 
 void FillTenMinutes(StripChart &chart) {
     std::vector<double> scan(kViewTraces);

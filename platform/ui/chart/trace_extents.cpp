@@ -9,19 +9,22 @@ namespace tovanek::ui {
 TraceExtents::TraceExtents(size_t capacity) {
     for (uint64_t groupPoints = kFanOut; groupPoints <= capacity; groupPoints *= kFanOut) {
         const size_t slotCount = static_cast<size_t>((capacity + groupPoints - 1) / groupPoints + 1);
-        levels_.push_back({groupPoints, BlockArray<ValueRange, kGroupsPerBlock>(slotCount)});
+        levels_.push_back({groupPoints, BlockArray<ValueRange, kGroupsPerBlock>(slotCount), {}});
         levels_.back().groups.MakeBlock(0);
     }
 }
 
-void TraceExtents::Stored(uint64_t index, const PointRing &points) {
-    const uint64_t stored = index + 1;
+void TraceExtents::Stored(RingMark newest, const PointRing &points) {
+    newestPoint_ = newest;
+    const uint64_t stored = newest.index + 1;
     if (stored % kFanOut != 0) return;
     for (size_t level = 0; level < levels_.size() && stored % levels_[level].groupPoints == 0; ++level) {
         const uint64_t group = stored / levels_[level].groupPoints - 1;
         ValueRange range = ValueRange::Empty();
         WidenByUnitsBelow(level, group * kFanOut, group * kFanOut + kFanOut, points, range);
-        levels_[level].groups.Set(static_cast<size_t>(group % levels_[level].groups.size()), range);
+        Level &summaries = levels_[level];
+        summaries.newest = {group, static_cast<size_t>(group % summaries.groups.size())};
+        summaries.groups.Set(summaries.newest.slot, range);
     }
 }
 
@@ -50,16 +53,18 @@ void TraceExtents::WidenByUnitsBelow(size_t level, uint64_t first, uint64_t last
         WidenByGroups(levels_[level - 1], first, last, range);
 }
 
-void TraceExtents::WidenByPoints(uint64_t first, uint64_t last, const PointRing &points, ValueRange &range) {
-    size_t slot = static_cast<size_t>(first % points.size());
+void TraceExtents::WidenByPoints(uint64_t first, uint64_t last, const PointRing &points, ValueRange &range) const {
+    if (first >= last) return;
+    size_t slot = newestPoint_.SlotOf(first, points.size());
     for (uint64_t index = first; index < last; ++index) {
         range.Take(points[slot]);
         if (++slot == points.size()) slot = 0;
     }
 }
 
-void TraceExtents::WidenByGroups(const Level &level, uint64_t first, uint64_t last, ValueRange &range) const {
-    size_t slot = static_cast<size_t>(first % level.groups.size());
+void TraceExtents::WidenByGroups(const Level &level, uint64_t first, uint64_t last, ValueRange &range) {
+    if (first >= last) return;
+    size_t slot = level.newest.SlotOf(first, level.groups.size());
     for (uint64_t group = first; group < last; ++group) {
         range.Take(level.groups[slot]);
         if (++slot == level.groups.size()) slot = 0;

@@ -16,6 +16,18 @@ inline constexpr size_t kPointsPerBlock = 16384;
 // The ring of points: the point with absolute index i sits in slot i % size().
 using PointRing = BlockArray<float, kPointsPerBlock>;
 
+// Where the newest entry of a ring sits. Any entry less than a ring behind it is found from there
+// without a division, which would otherwise dominate the cost of an extent.
+struct RingMark {
+    uint64_t index = 0;
+    size_t slot = 0;
+
+    size_t SlotOf(uint64_t earlier, size_t ringSize) const {
+        const auto behind = static_cast<size_t>(index - earlier);
+        return slot >= behind ? slot - behind : slot + ringSize - behind;
+    }
+};
+
 // Level k summarises groups of kFanOut^(k+1) points, each made from kFanOut groups of the level below
 // once its last point is stored. The extent of any span then takes at most 2 * (kFanOut - 1) steps
 // per level, however long the span. A group is read only while all its points are held; its slot
@@ -27,8 +39,8 @@ public:
     // `capacity` is the ring's: the number of points held at most.
     explicit TraceExtents(size_t capacity);
 
-    // Summarises every group the point with absolute index `index`, just stored, completes.
-    void Stored(uint64_t index, const PointRing &points);
+    // Summarises every group the point just stored, at `newest`, completes.
+    void Stored(RingMark newest, const PointRing &points);
     // Widens `range` by the points with absolute indexes in [first, last), all of which are held.
     void Widen(uint64_t first, uint64_t last, const PointRing &points, ValueRange &range) const;
 
@@ -38,14 +50,16 @@ private:
     struct Level {
         uint64_t groupPoints;
         BlockArray<ValueRange, kGroupsPerBlock> groups;
+        RingMark newest;
     };
 
     // Units below `level`: points for level 0, the groups of level - 1 above it.
     void WidenByUnitsBelow(size_t level, uint64_t first, uint64_t last, const PointRing &points, ValueRange &range) const;
-    static void WidenByPoints(uint64_t first, uint64_t last, const PointRing &points, ValueRange &range);
-    void WidenByGroups(const Level &level, uint64_t first, uint64_t last, ValueRange &range) const;
+    void WidenByPoints(uint64_t first, uint64_t last, const PointRing &points, ValueRange &range) const;
+    static void WidenByGroups(const Level &level, uint64_t first, uint64_t last, ValueRange &range);
 
     std::vector<Level> levels_;
+    RingMark newestPoint_;
 };
 
 }  // namespace tovanek::ui

@@ -11,7 +11,7 @@ TraceHistory::TraceHistory(size_t capacity) : points_(std::max<size_t>(capacity,
 
 void TraceHistory::Append(double value) {
     points_.Set(nextSlot_, static_cast<float>(value));
-    extents_.Stored(totalAppended_, points_);
+    extents_.Stored({totalAppended_, nextSlot_}, points_);
     ++totalAppended_;
     if (++nextSlot_ == points_.size()) nextSlot_ = 0;
 }
@@ -26,12 +26,15 @@ void TraceHistory::SkipTo(uint64_t index) {
     while (totalAppended_ < index) Append(std::numeric_limits<double>::quiet_NaN());
 }
 
-double TraceHistory::At(size_t position) const { return points_[static_cast<size_t>((OldestIndex() + position) % points_.size())]; }
+double TraceHistory::At(size_t position) const {
+    const RingMark next{totalAppended_, nextSlot_};
+    return points_[next.SlotOf(OldestIndex() + position, points_.size())];
+}
 
 std::vector<double> TraceHistory::Copy() const {
     std::vector<double> copy;
     copy.reserve(size());
-    size_t slot = static_cast<size_t>(OldestIndex() % points_.size());
+    size_t slot = RingMark{totalAppended_, nextSlot_}.SlotOf(OldestIndex(), points_.size());
     for (size_t position = 0; position < size(); ++position) {
         copy.push_back(points_[slot]);
         if (++slot == points_.size()) slot = 0;
