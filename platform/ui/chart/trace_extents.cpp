@@ -4,11 +4,11 @@
 
 namespace tovanek::ui {
 
-// A level has ceil(capacity / groupPoints) + 1 slots: by the time a group's slot is reused, the ring
-// has overwritten that group's first point.
+// A level has ceil(capacity / groupPoints) slots: a group's slot is reused when the group that many
+// later is complete, and by then the ring has overwritten the first point of the group it replaces.
 TraceExtents::TraceExtents(size_t capacity) {
     for (uint64_t groupPoints = kFanOut; groupPoints <= capacity; groupPoints *= kFanOut) {
-        const size_t slotCount = static_cast<size_t>((capacity + groupPoints - 1) / groupPoints + 1);
+        const size_t slotCount = static_cast<size_t>((capacity + groupPoints - 1) / groupPoints);
         levels_.push_back({groupPoints, BlockArray<ValueRange, kGroupsPerBlock>(slotCount), {}});
         levels_.back().groups.MakeBlock(0);
     }

@@ -13,7 +13,7 @@ namespace tovanek::ui {
 
 // Points per block of a trace's ring: 64 KiB of float32.
 inline constexpr size_t kPointsPerBlock = 16384;
-// The ring of points: the point with absolute index i sits in slot i % size().
+// The ring of points, each found from where the newest sits.
 using PointRing = BlockArray<float, kPointsPerBlock>;
 
 // Where the newest entry of a ring sits. Any entry less than a ring behind it is found from there

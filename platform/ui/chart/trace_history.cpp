@@ -19,10 +19,7 @@ void TraceHistory::Append(double value) {
 // Of a gap longer than the ring only its last ring's worth can be held, so only that is written.
 void TraceHistory::SkipTo(uint64_t index) {
     if (index <= totalAppended_) return;
-    if (index - totalAppended_ > points_.size()) {
-        totalAppended_ = index - points_.size();
-        nextSlot_ = static_cast<size_t>(totalAppended_ % points_.size());
-    }
+    if (index - totalAppended_ > points_.size()) totalAppended_ = index - points_.size();
     while (totalAppended_ < index) Append(std::numeric_limits<double>::quiet_NaN());
 }
 
