@@ -129,6 +129,28 @@ TEST(TraceHistoryExtent, ColumnsOfAWholeHistoryViewMatchAPlainPass) {
         ExpectSameExtent(history, oldest + column * kHeld / kColumns, oldest + (column + 1) * kHeld / kColumns);
 }
 
+// A gap longer than the ring while most of its blocks were never written: the summaries made after it
+// must neither read those blocks nor let what came before the gap show.
+TEST(TraceHistoryExtent, AGapLongerThanTheRingBeforeItFills) {
+    constexpr size_t kCapacity = 3 * tovanek::ui::kPointsPerBlock + 5;
+    TraceHistory history(kCapacity);
+    AppendedPoints expected(kCapacity);
+    for (const double value : {100.0, -100.0, 50.0}) {
+        history.Append(value);
+        expected.Append(value);
+    }
+    const uint64_t resumed = 10'000'003;
+    history.SkipTo(resumed);
+    expected.SkipTo(resumed);
+    for (uint64_t index = resumed; index < resumed + 5000; ++index) {
+        history.Append(std::sin(0.01 * static_cast<double>(index)));
+        expected.Append(std::sin(0.01 * static_cast<double>(index)));
+    }
+    ExpectHolds(history, expected, kCapacity);
+    for (uint64_t first = 0; first < history.totalAppended(); first += history.totalAppended() / 7)
+        ExpectSameExtent(history, first, history.totalAppended() - first / 3);
+}
+
 TEST(TraceHistoryExtent, SaysWhenASpanHoldsNoValue) {
     TraceHistory history(100);
     float lowest = 0, highest = 0;

@@ -1,6 +1,9 @@
-// Groups are keyed by absolute index, so a skip in the indexes leaves stale groups only where no
-// span that is wholly held can reach them.
+// Groups are keyed by absolute index. A group that began before a skip is summarised from what was
+// stored after it; no span that is wholly held reaches such a group, but its summary must not read
+// slots the skip left unwritten.
 #include "chart/trace_extents.h"
+
+#include <algorithm>
 
 namespace tovanek::ui {
 
@@ -20,8 +23,9 @@ void TraceExtents::Stored(RingMark newest, const PointRing &points) {
     if (stored % kFanOut != 0) return;
     for (size_t level = 0; level < levels_.size() && stored % levels_[level].groupPoints == 0; ++level) {
         const uint64_t group = stored / levels_[level].groupPoints - 1;
+        const uint64_t firstStoredUnit = level == 0 ? firstStored_ : firstStored_ / levels_[level - 1].groupPoints;
         ValueRange range = ValueRange::Empty();
-        WidenByUnitsBelow(level, group * kFanOut, group * kFanOut + kFanOut, points, range);
+        WidenByUnitsBelow(level, std::max(group * kFanOut, firstStoredUnit), group * kFanOut + kFanOut, points, range);
         Level &summaries = levels_[level];
         summaries.newest = {group, static_cast<size_t>(group % summaries.groups.size())};
         summaries.groups.Set(summaries.newest.slot, range);

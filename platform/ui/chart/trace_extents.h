@@ -41,6 +41,9 @@ public:
 
     // Summarises every group the point just stored, at `newest`, completes.
     void Stored(RingMark newest, const PointRing &points);
+    // The points before `index` were skipped, never stored: the groups that complete from now on leave
+    // them out.
+    void SkippedTo(uint64_t index) { firstStored_ = index; }
     // Widens `range` by the points with absolute indexes in [first, last), all of which are held.
     void Widen(uint64_t first, uint64_t last, const PointRing &points, ValueRange &range) const;
 
@@ -60,6 +63,7 @@ private:
 
     std::vector<Level> levels_;
     RingMark newestPoint_;
+    uint64_t firstStored_ = 0;
 };
 
 }  // namespace tovanek::ui

@@ -19,7 +19,10 @@ void TraceHistory::Append(double value) {
 // Of a gap longer than the ring only its last ring's worth can be held, so only that is written.
 void TraceHistory::SkipTo(uint64_t index) {
     if (index <= totalAppended_) return;
-    if (index - totalAppended_ > points_.size()) totalAppended_ = index - points_.size();
+    if (index - totalAppended_ > points_.size()) {
+        totalAppended_ = index - points_.size();
+        extents_.SkippedTo(totalAppended_);
+    }
     while (totalAppended_ < index) Append(std::numeric_limits<double>::quiet_NaN());
 }
 
