@@ -1,5 +1,6 @@
 // A chart's ten-minute history: storing a point, the extents a whole-history view is drawn from, a full
-// redraw of a live chart with its history full, and the memory ten minutes of two charts take.
+// redraw of a live chart with its history full, saving its data, and the memory ten minutes of two
+// charts take.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -7,8 +8,10 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "chart/chart_export.h"
 #include "chart/strip_chart.h"
 #include "chart/trace_history.h"
 #include "process_figures.h"
@@ -127,6 +130,20 @@ void BM_TenMinuteChartFullRedraw(benchmark::State &state) {
     for (auto _ : state) chart.render(&target);
 }
 BENCHMARK(BM_TenMinuteChartFullRedraw)->Unit(benchmark::kMillisecond);
+
+// The text "Save data…" writes for a chart whose 32 traces hold ten minutes: made on the user-interface
+// thread, so ticks wait for it.
+void BM_TenMinuteChartDataText(benchmark::State &state) {
+    StripChart chart;
+    chart.setTraceCount(kViewTraces);
+    chart.setXGain(0.001);
+    FillTenMinutes(chart);
+    for (auto _ : state) {
+        const std::string text = tovanek::ui::ChartDataCsv(chart);
+        state.counters["bytes"] = static_cast<double>(text.size());
+    }
+}
+BENCHMARK(BM_TenMinuteChartDataText)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Ten minutes of 2 x 32 channels at 1 ms, appended as fast as they go; resident memory before and after.
 void BM_TenMinutesResident(benchmark::State &state) {
