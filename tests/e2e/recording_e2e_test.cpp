@@ -51,11 +51,12 @@ protected:
     TempFolder folder;
 };
 
-// Nine significant digits: equal to within a few parts in a billion.
+// The chart holds float32 and the recording nine significant digits of the double: equal to within a
+// float's precision.
 void ExpectColumn(const CsvFile &file, size_t column, const std::vector<double> &expected) {
     ASSERT_EQ(file.rows.size(), expected.size()) << "column " << column;
     for (size_t row = 0; row < expected.size(); ++row)
-        EXPECT_NEAR(ParseDouble(file.rows[row][column]), expected[row], 1e-8 * std::max(1.0, std::fabs(expected[row])))
+        EXPECT_NEAR(ParseDouble(file.rows[row][column]), expected[row], 1e-7 * std::max(1.0, std::fabs(expected[row])))
             << "row " << row << ", column " << column;
 }
 

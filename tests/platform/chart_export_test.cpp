@@ -42,7 +42,7 @@ protected:
     TempFolder folder;
 };
 
-// The fixture's chart holds 100 points a trace, so the oldest 50 of 150 are gone.
+// The chart holds its points as float32, so only the values a float represents exactly come back whole.
 TEST_F(ChartExport, SaveDataWritesTheHeldHistoryInTheRecordingFormat) {
     ASSERT_EQ(UiSetAttribute(panel, kExportedChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
     ASSERT_EQ(UiSetAttribute(panel, kExportedChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
@@ -59,12 +59,12 @@ TEST_F(ChartExport, SaveDataWritesTheHeldHistoryInTheRecordingFormat) {
         << error.toStdString();
     const CsvFile file = ReadCsvFile(folder / "chart.csv");
     EXPECT_EQ(file.header, (std::vector<std::string>{"time [s]", "A Sim1/ai0 [V]", "A Sim1/ai1 [V]"}));
-    ASSERT_EQ(file.rows.size(), 100u);
+    ASSERT_EQ(file.rows.size(), 150u);
     for (size_t row = 0; row < file.rows.size(); ++row) {
-        const int scan = static_cast<int>(row) + 50;
+        const int scan = static_cast<int>(row);
         EXPECT_NEAR(ParseDouble(file.rows[row][0]), scan * 0.01, 1e-9);
         EXPECT_EQ(ParseDouble(file.rows[row][1]), scan * 0.125);
-        EXPECT_NEAR(ParseDouble(file.rows[row][2]), -1.0 / (scan + 1), 1e-8 / (scan + 1));  // nine significant digits
+        EXPECT_NEAR(ParseDouble(file.rows[row][2]), -1.0 / (scan + 1), 1e-7 / (scan + 1));
     }
     EXPECT_TRUE(file.partialLine.empty());
 }

@@ -76,14 +76,18 @@ TEST_F(ChartTime, UntimedAppendsAndRepeatsInOneTickTakeTheNextIndex) {
     EXPECT_EQ(Positions(chart->History(0)), "1 1 7 - 5 ");
 }
 
+// With many traces each holds few points, so that the gap outlasts the history cheaply.
 TEST_F(ChartTime, AGapLongerThanTheHistoryLeavesOnlyTheNewPoint) {
+    constexpr int kTraces = 1024;
+    ASSERT_EQ(UiSetAttribute(panel, kTimedChart, UI_ATTR_NUM_TRACES, kTraces), UI_SUCCESS);
     ASSERT_EQ(UiSetAttribute(panel, kTimedChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
     AppendAtSlot(1, 0.01);
     AppendAtSlot(1'000'001, 0.01);
     const std::vector<double> history = chart->History(0);
-    ASSERT_EQ(history.size(), static_cast<size_t>(chart->pointsPerScreen()));
+    const auto held = static_cast<std::ptrdiff_t>(StripChart::kPointBudget / kTraces);
+    ASSERT_EQ(static_cast<std::ptrdiff_t>(history.size()), held);
     EXPECT_EQ(history.back(), 1'000'001);
-    EXPECT_EQ(std::count_if(history.begin(), history.end(), [](double v) { return std::isnan(v); }), chart->pointsPerScreen() - 1);
+    EXPECT_EQ(std::count_if(history.begin(), history.end(), [](double v) { return std::isnan(v); }), held - 1);
     EXPECT_EQ(chart->NewestIndex(), 1'000'000);
 }
 

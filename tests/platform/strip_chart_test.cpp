@@ -52,15 +52,6 @@ TEST_F(Chart, StartIndexAndSkipCountPickTheValues) {
     EXPECT_EQ(chart->History(0), (std::vector<double>{1, 3, 5}));
 }
 
-TEST_F(Chart, HistoryKeepsOnlyTheNewestPointsPerScreen) {
-    std::vector<double> values(250);
-    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i);
-    ASSERT_EQ(Append(values), UI_SUCCESS);
-    const std::vector<double> expected(values.begin() + 150, values.end());
-    EXPECT_EQ(chart->PointsHeld(0), 100u);
-    EXPECT_EQ(chart->History(0), expected);
-}
-
 // A panel file may declare the largest chart; memory must follow the points held, not the declaration
 // (256 traces of a million points reserved up front took 2 GB before any data arrived).
 TEST_F(Chart, TheLargestDeclaredHistoryFillsAsPointsArrive) {

@@ -57,10 +57,21 @@ QPen TracePen(QColor colour) {
     return pen;
 }
 
+// The first point index whose absolute column is `column` or later.
+uint64_t FirstIndexFrom(int64_t column, const PlotScale &scale) {
+    if (column <= 0) return 0;
+    const auto width = static_cast<uint64_t>(scale.width);
+    return (static_cast<uint64_t>(column) * static_cast<uint64_t>(scale.pointsPerScreen) + width - 1) / width;
+}
+
+// A history holds far more than fits on screen, so drawing starts at the last point left of the plot:
+// it draws nothing there, but joins the line to the first point inside.
 void DrawTrace(QPainter &painter, const TraceHistory &history, size_t firstPosition, const PlotScale &scale) {
     if (history.size() == 0) return;
     const uint64_t oldestIndex = history.totalAppended() - history.size();
     const int64_t rightColumn = scale.AbsoluteColumn(history.totalAppended() - 1) - (scale.width - 1);
+    const uint64_t firstInside = FirstIndexFrom(rightColumn, scale);
+    if (firstInside > oldestIndex + 1) firstPosition = std::max(firstPosition, static_cast<size_t>(firstInside - 1 - oldestIndex));
     TraceStroke stroke(painter);
     for (size_t position = firstPosition; position < history.size(); ++position) {
         const double value = history.At(position);

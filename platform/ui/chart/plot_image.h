@@ -40,9 +40,12 @@ public:
     void ScrollLeft(int columns);
     // Clears the columns left of `column`, where only points no longer held were drawn.
     void ClearLeftOf(int column);
+    static constexpr size_t kAllPoints = SIZE_MAX;
+
     // Draws the newest `newestPoints` points of every trace (traces may hold different counts), each
-    // joined to the next; with several points in one column only that column's span from lowest to
-    // highest is drawn. One painter serves all traces, which matters with a thousand of them.
+    // joined to the next, from no further back than the last point left of the plot; with several
+    // points in one column only that column's span from lowest to highest is drawn. One painter serves
+    // all traces, which matters with a thousand of them.
     void DrawTraces(const std::vector<TraceHistory> &traces, size_t newestPoints, const PlotScale &scale,
                     const TracePalette &palette);
 

@@ -64,9 +64,9 @@ void StripChart::setTraceCount(int traces) {
     ResetHistory(static_cast<size_t>(traces));
 }
 
-// Each trace is built in place: a copied history would not keep the room its ring reserved.
+// Each trace is built in place: a history owns its blocks and is never copied.
 void StripChart::ResetHistory(size_t traces) {
-    const size_t held = std::min(static_cast<size_t>(pointsPerScreen_), std::max<size_t>(1, kPointBudget / traces));
+    const size_t held = std::max<size_t>(1, kPointBudget / traces);
     traces_.clear();
     traces_.reserve(traces);
     for (size_t trace = 0; trace < traces; ++trace) traces_.emplace_back(held);
@@ -301,15 +301,7 @@ void StripChart::RedrawFully() {
     fullRedrawNeeded_ = false;
     if (view_.IsPaused()) return DrawSpan(plot_.canvas(), traces_, Visible(), palette_);
     plot_.Clear();
-    plot_.DrawTraces(traces_, PointsOnScreen(), Scale(), palette_);
-}
-
-// A live picture shows one screen of points, however much history is held: drawing starts a column's
-// worth of points and one more before the screen's left edge, so that the line into the first visible
-// column and that column's span are the same as if every point had been drawn.
-size_t StripChart::PointsOnScreen() const {
-    const size_t pointsPerColumn = static_cast<size_t>(pointsPerScreen_) / std::max(1, plot_.image().width()) + 1;
-    return static_cast<size_t>(pointsPerScreen_) + pointsPerColumn + 1;
+    plot_.DrawTraces(traces_, PlotImage::kAllPoints, Scale(), palette_);
 }
 
 PlotScale StripChart::Scale() const {

@@ -35,9 +35,11 @@ public:
     // A driver task holds any number of distinct channels; 65536 is far beyond what a channel list of a
     // few hundred characters names, and the point budget keeps memory bounded at any count.
     static constexpr int kMaximumTraces = 65536;
-    // Points held by all traces together at most: a trace holds min(points per screen,
-    // kPointBudget / traces) points, 32 MiB of history per chart.
-    static constexpr size_t kPointBudget = size_t{1} << 22;
+    // Points held by all traces of a chart together, the memory cap: each trace holds kPointBudget / traces
+    // points whatever fits on screen, so that 32 traces keep 10 minutes at 1 ms (600,000 points each) and
+    // fewer traces or a slower interval proportionally longer. About 4.6 bytes a point when full (float32
+    // and its min/max summaries): 88 MB per chart.
+    static constexpr size_t kPointBudget = 19'200'000;
     static constexpr int kMaximumPointsPerScreen = 1'000'000;
     static constexpr int kMaximumPrecision = 15;
 
@@ -132,7 +134,6 @@ private:
     long long CommonAdvance() const;
     bool DrawNewPointsOnly();
     void RedrawFully();
-    size_t PointsOnScreen() const;
     PlotScale Scale() const;
 
     std::vector<TraceHistory> traces_;

@@ -1,60 +1,57 @@
-// Ring buffer of a trace: appending past the capacity overwrites the oldest point.
+// Ring of a trace: appending past the capacity overwrites the oldest point.
 #include "chart/trace_history.h"
 
-#include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace tovanek::ui {
 
-TraceHistory::TraceHistory(size_t capacity) : capacity_(capacity > 0 ? capacity : 1) {
-    ring_.reserve(std::min(capacity_, kReservedUpFront));
+TraceHistory::TraceHistory(size_t capacity) : points_(std::max<size_t>(capacity, 1)), extents_(points_.size()) {
+    points_.MakeBlock(0);
 }
 
 void TraceHistory::Append(double value) {
-    if (ring_.size() < capacity_) {
-        Grow(value);
-    } else {
-        ring_[oldest_] = value;
-        oldest_ = (oldest_ + 1) % capacity_;
-    }
+    points_.Set(nextSlot_, static_cast<float>(value));
+    extents_.Stored({totalAppended_, nextSlot_}, points_);
     ++totalAppended_;
+    if (++nextSlot_ == points_.size()) nextSlot_ = 0;
 }
 
+// Of a gap longer than the ring only its last ring's worth can be held, so only that is written.
 void TraceHistory::SkipTo(uint64_t index) {
     if (index <= totalAppended_) return;
-    const uint64_t gap = index - totalAppended_;
-    for (uint64_t filled = 0; filled < std::min<uint64_t>(gap, capacity_); ++filled) Append(std::numeric_limits<double>::quiet_NaN());
-    totalAppended_ = index;
+    if (index - totalAppended_ > points_.size()) {
+        totalAppended_ = index - points_.size();
+        extents_.SkippedTo(totalAppended_);
+    }
+    while (totalAppended_ < index) Append(std::numeric_limits<double>::quiet_NaN());
 }
 
-// Until the ring is full the oldest point stays at slot 0; growth never reserves beyond the capacity.
-void TraceHistory::Grow(double value) {
-    if (ring_.size() == ring_.capacity()) ring_.reserve(std::min(capacity_, std::max<size_t>(64, 2 * ring_.size())));
-    ring_.push_back(value);
+double TraceHistory::At(size_t position) const {
+    const RingMark next{totalAppended_, nextSlot_};
+    return points_[next.SlotOf(OldestIndex() + position, points_.size())];
 }
 
-double TraceHistory::At(size_t position) const { return ring_[(oldest_ + position) % ring_.size()]; }
+std::vector<double> TraceHistory::Copy() const {
+    std::vector<double> copy;
+    copy.reserve(size());
+    size_t slot = RingMark{totalAppended_, nextSlot_}.SlotOf(OldestIndex(), points_.size());
+    for (size_t position = 0; position < size(); ++position) {
+        copy.push_back(points_[slot]);
+        if (++slot == points_.size()) slot = 0;
+    }
+    return copy;
+}
 
 bool TraceHistory::Extent(uint64_t first, uint64_t last, float &lowest, float &highest) const {
     first = std::max(first, OldestIndex());
     last = std::min(last, totalAppended_);
-    bool found = false;
-    for (uint64_t index = first; index < last; ++index) {
-        const auto value = static_cast<float>(At(static_cast<size_t>(index - OldestIndex())));
-        if (std::isnan(value)) continue;
-        lowest = found ? std::min(lowest, value) : value;
-        highest = found ? std::max(highest, value) : value;
-        found = true;
-    }
-    return found;
-}
-
-std::vector<double> TraceHistory::Copy() const {
-    std::vector<double> points;
-    points.reserve(ring_.size());
-    for (size_t position = 0; position < ring_.size(); ++position) points.push_back(At(position));
-    return points;
+    if (first >= last) return false;
+    ValueRange range = ValueRange::Empty();
+    extents_.Widen(first, last, points_, range);
+    if (range.empty()) return false;
+    lowest = range.lowest;
+    highest = range.highest;
+    return true;
 }
 
 }  // namespace tovanek::ui
