@@ -3,6 +3,9 @@
 // charts take.
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -131,17 +134,30 @@ void BM_TenMinuteChartFullRedraw(benchmark::State &state) {
 }
 BENCHMARK(BM_TenMinuteChartFullRedraw)->Unit(benchmark::kMillisecond);
 
-// The text "Save data…" writes for a chart whose 32 traces hold ten minutes: made on the user-interface
-// thread, so ticks wait for it.
+// "Save data…" of a chart whose 32 traces hold ten minutes: the copy the user-interface thread makes
+// (what the ticks wait for), then the writing the thread pool does.
+void BM_TenMinuteChartDataCopy(benchmark::State &state) {
+    StripChart chart;
+    chart.setTraceCount(kViewTraces);
+    chart.setXGain(0.001);
+    FillTenMinutes(chart);
+    for (auto _ : state) benchmark::DoNotOptimize(tovanek::ui::TakeChartData(chart));
+}
+BENCHMARK(BM_TenMinuteChartDataCopy)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 void BM_TenMinuteChartDataText(benchmark::State &state) {
     StripChart chart;
     chart.setTraceCount(kViewTraces);
     chart.setXGain(0.001);
     FillTenMinutes(chart);
+    const tovanek::ui::ChartData data = tovanek::ui::TakeChartData(chart);
+    const QString path = QDir::temp().filePath("tovanek-chart-data-bench.csv");
     for (auto _ : state) {
-        const std::string text = tovanek::ui::ChartDataCsv(chart);
-        state.counters["bytes"] = static_cast<double>(text.size());
+        QString error;
+        if (!tovanek::ui::WriteChartData(data, path, error)) state.SkipWithError(error.toStdString().c_str());
+        state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
     }
+    QFile::remove(path);
 }
 BENCHMARK(BM_TenMinuteChartDataText)->Iterations(1)->Unit(benchmark::kSecond);
 

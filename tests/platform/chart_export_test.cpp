@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <thread>
 
 #include "callback_recorder.h"
 #include "chart/chart_export.h"
@@ -43,6 +44,7 @@ protected:
 };
 
 // The chart holds its points as float32, so only the values a float represents exactly come back whole.
+// What is saved is what the chart held when Save data was chosen.
 TEST_F(ChartExport, SaveDataWritesTheHeldHistoryInTheRecordingFormat) {
     ASSERT_EQ(UiSetAttribute(panel, kExportedChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
     ASSERT_EQ(UiSetAttribute(panel, kExportedChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
@@ -54,9 +56,15 @@ TEST_F(ChartExport, SaveDataWritesTheHeldHistoryInTheRecordingFormat) {
     }
     ASSERT_EQ(UiAppendChartPoints(panel, kExportedChart, scans.data(), 300, 0, 0, UI_VAL_DOUBLE), UI_SUCCESS);
 
+    // The menu copies the points, then writes them on another thread while points keep coming.
+    const tovanek::ui::ChartData taken = tovanek::ui::TakeChartData(*chart);
     QString error;
-    ASSERT_TRUE(tovanek::ui::SaveChartData(*chart, QString::fromStdString(folder / "chart.csv"), error))
-        << error.toStdString();
+    bool written = false;
+    std::thread writer([&] { written = tovanek::ui::WriteChartData(taken, QString::fromStdString(folder / "chart.csv"), error); });
+    const std::vector<double> later(200, 9.0);
+    ASSERT_EQ(UiAppendChartPoints(panel, kExportedChart, later.data(), 200, 0, 0, UI_VAL_DOUBLE), UI_SUCCESS);
+    writer.join();
+    ASSERT_TRUE(written) << error.toStdString();
     const CsvFile file = ReadCsvFile(folder / "chart.csv");
     EXPECT_EQ(file.header, (std::vector<std::string>{"time [s]", "A Sim1/ai0 [V]", "A Sim1/ai1 [V]"}));
     ASSERT_EQ(file.rows.size(), 150u);

@@ -238,9 +238,9 @@ TEST_F(HeldView, CursorsReadTheHeldPointsAndKeepTheirPointsAsTheDataScrolls) {
     EXPECT_NEAR(LineColumn(chart->grab().toImage()), chart->Visible().ColumnOf(static_cast<double>(a), plot.width()), 1);
     EXPECT_EQ(chart->cursors().Position(ChartCursors::Measure::A), a);
 
-    // Once its point is no longer held, a cursor has no value.
+    // Scrolled off the screen, the points are still held and the cursors still read them.
     AppendPoints(100, [](int) { return 0.0; });
-    EXPECT_TRUE(chart->cursors().MeasureLines(chart->CursorFacts()).last().endsWith("Δv = –"));
+    EXPECT_EQ(chart->cursors().MeasureLines(chart->CursorFacts()), expected);
 
     // By key, a cursor goes under the pointer; Escape removes both.
     Mouse(QEvent::MouseMove, {plot.left() + columnA, plot.center().y()});

@@ -2,11 +2,15 @@
 // the program is neither asked nor told.
 #include "chart/chart_context_menu.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QThreadPool>
+#include <memory>
 
 #include "chart/chart_export.h"
 #include "chart/chart_svg.h"
@@ -69,10 +73,20 @@ void ChartContextMenu::SaveImage() {
     if (!saved) ReportFailure(&chart_, error);
 }
 
+// Copying the points is quick, but ten minutes of them make hundreds of megabytes of text: that is
+// written on the thread pool, so the ticks go on, and only a failure comes back, to the chart if it is
+// still there. The pool finishes a save in progress before the program ends.
 void ChartContextMenu::SaveData() {
     const QString path = QFileDialog::getSaveFileName(&chart_, "Save data", "chart.csv", "CSV (*.csv)");
-    QString error;
-    if (!path.isEmpty() && !SaveChartData(chart_, path, error)) ReportFailure(&chart_, error);
+    if (path.isEmpty()) return;
+    auto data = std::make_shared<const ChartData>(TakeChartData(chart_));
+    QPointer<StripChart> chart(&chart_);
+    QThreadPool::globalInstance()->start([data, path, chart] {
+        QString error;
+        if (WriteChartData(*data, path, error)) return;
+        QMetaObject::invokeMethod(
+            qApp, [chart, error] { if (chart) ReportFailure(chart, error); }, Qt::QueuedConnection);
+    });
 }
 
 }  // namespace tovanek::ui

@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "chart/strip_chart.h"
 #include "csv_format.h"
-#include "recording_setup.h"
 
 namespace tovanek::ui {
 namespace {
@@ -40,11 +40,31 @@ bool AnyValue(const std::vector<double> &scan) {
     return false;
 }
 
-bool WriteWhole(const QString &path, const QByteArray &bytes, QString &error) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return true;
-    error = QString("%1: %2").arg(path, file.errorString());
-    return false;
+// Text is handed to the file a megabyte at a time, so that memory does not grow with the history.
+constexpr size_t kWritePiece = 1 << 20;
+
+bool WritePiece(QSaveFile &file, std::string &text) {
+    const bool written = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+    text.clear();
+    return written;
+}
+
+bool WriteRows(const ChartData &data, QSaveFile &file) {
+    std::string text = MetadataLines(data.setup, std::chrono::system_clock::now()) + HeaderRow(data.setup);
+    const size_t held = data.traces.empty() ? 0 : data.traces[0].size();
+    std::vector<double> scan(data.traces.size());
+    const auto count = static_cast<uint32_t>(scan.size());
+    for (size_t point = 0; point < held; ++point) {
+        for (size_t trace = 0; trace < data.traces.size(); ++trace) scan[trace] = data.traces[trace][point];
+        if (!AnyValue(scan)) continue;
+        const double seconds = static_cast<double>(data.firstIndex + point) * data.secondsPerPoint;
+        if (data.groupB)
+            AppendRow(text, seconds, nullptr, 0, scan.data(), count);
+        else
+            AppendRow(text, seconds, scan.data(), count, nullptr, 0);
+        if (text.size() >= kWritePiece && !WritePiece(file, text)) return false;
+    }
+    return WritePiece(file, text);
 }
 
 }  // namespace
@@ -60,35 +80,31 @@ bool SaveChartImage(StripChart &chart, const QString &path, QString &error) {
     return false;
 }
 
-std::string ChartDataCsv(const StripChart &chart) {
-    const RecordingSetup setup = DescribeChart(chart);
-    std::string out = MetadataLines(setup, std::chrono::system_clock::now()) + HeaderRow(setup);
-    std::vector<std::vector<double>> histories;
+ChartData TakeChartData(const StripChart &chart) {
+    ChartData data;
+    data.setup = DescribeChart(chart);
+    data.groupB = IsGroupB(chart);
+    data.secondsPerPoint = chart.xGain();
     size_t held = SIZE_MAX;
+    for (int trace = 0; trace < chart.traceCount(); ++trace) held = std::min(held, chart.PointsHeld(trace));
+    if (chart.traceCount() == 0) return data;
+    data.firstIndex = static_cast<uint64_t>(chart.NewestIndex() + 1) - held;
     for (int trace = 0; trace < chart.traceCount(); ++trace) {
-        histories.push_back(chart.History(trace));
-        held = std::min(held, histories.back().size());
+        const std::vector<double> history = chart.History(trace);
+        data.traces.emplace_back(history.end() - static_cast<std::ptrdiff_t>(held), history.end());
     }
-    if (histories.empty()) return out;
-    const uint64_t firstIndex = static_cast<uint64_t>(chart.NewestIndex() + 1) - held;
-    std::vector<double> scan(histories.size());
-    for (size_t point = 0; point < held; ++point) {
-        for (size_t trace = 0; trace < histories.size(); ++trace)
-            scan[trace] = histories[trace][histories[trace].size() - held + point];
-        if (!AnyValue(scan)) continue;
-        const double seconds = static_cast<double>(firstIndex + point) * chart.xGain();
-        const auto count = static_cast<uint32_t>(scan.size());
-        if (IsGroupB(chart))
-            AppendRow(out, seconds, nullptr, 0, scan.data(), count);
-        else
-            AppendRow(out, seconds, scan.data(), count, nullptr, 0);
-    }
-    return out;
+    return data;
+}
+
+bool WriteChartData(const ChartData &data, const QString &path, QString &error) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && WriteRows(data, file) && file.commit()) return true;
+    error = QString("%1: %2").arg(path, file.errorString());
+    return false;
 }
 
 bool SaveChartData(const StripChart &chart, const QString &path, QString &error) {
-    const std::string csv = ChartDataCsv(chart);
-    return WriteWhole(path, QByteArray(csv.data(), static_cast<qsizetype>(csv.size())), error);
+    return WriteChartData(TakeChartData(chart), path, error);
 }
 
 }  // namespace tovanek::ui

@@ -4,7 +4,10 @@
 
 #include <QImage>
 #include <QString>
-#include <string>
+#include <cstdint>
+#include <vector>
+
+#include "recording_setup.h"
 
 namespace tovanek::ui {
 
@@ -15,9 +18,20 @@ QImage ChartImage(StripChart &chart);
 void CopyChartImage(StripChart &chart);
 // False with a reason naming the file when it cannot be written; a file is never left half written.
 bool SaveChartImage(StripChart &chart, const QString &path, QString &error);
+// The points a chart holds, copied at once on the chart's thread, so that the slow part of saving ten
+// minutes of them (hundreds of megabytes of text) can run on another thread while the ticks go on.
+struct ChartData {
+    RecordingSetup setup;
+    bool groupB = false;
+    double secondsPerPoint = 1;
+    uint64_t firstIndex = 0;
+    std::vector<std::vector<float>> traces;  // all of one length
+};
+ChartData TakeChartData(const StripChart &chart);
 // One row per point held, time in seconds from the chart's first point; points lost in missed ticks
 // are left out. The chart's group is taken from its name ("chartB" is group B, any other group A).
-std::string ChartDataCsv(const StripChart &chart);
+// Written in pieces to a file that appears whole or not at all; callable from any thread.
+bool WriteChartData(const ChartData &data, const QString &path, QString &error);
 bool SaveChartData(const StripChart &chart, const QString &path, QString &error);
 
 }  // namespace tovanek::ui
