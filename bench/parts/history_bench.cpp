@@ -134,6 +134,23 @@ void BM_TenMinuteChartFullRedraw(benchmark::State &state) {
 }
 BENCHMARK(BM_TenMinuteChartFullRedraw)->Unit(benchmark::kMillisecond);
 
+// A whole frame of a paused chart zoomed out to its whole ten-minute history (32 traces, 19.2 M
+// points) on a plot about 1,900 columns wide: each column's lowest and highest come from the summaries.
+void BM_WholeHistoryViewFrame(benchmark::State &state) {
+    StripChart chart;
+    chart.resize(2000, 400);
+    chart.setPointsPerScreen(1000);
+    chart.setTraceCount(kViewTraces);
+    FillTenMinutes(chart);
+    const tovanek::ui::LiveSpan live = chart.Live();
+    chart.view().ZoomTo(live, static_cast<double>(live.oldestIndex), static_cast<double>(live.newestIndex), -10, 10);
+    QImage target(chart.size(), QImage::Format_RGB32);
+    chart.setAlwaysRedrawFully(true);
+    for (auto _ : state) chart.render(&target);
+    state.counters["points_shown"] = static_cast<double>(chart.Visible().points) * kViewTraces;
+}
+BENCHMARK(BM_WholeHistoryViewFrame)->Unit(benchmark::kMillisecond);
+
 // "Save data…" of a chart whose 32 traces hold ten minutes: the copy the user-interface thread makes
 // (what the ticks wait for), then the writing the thread pool does.
 void BM_TenMinuteChartDataCopy(benchmark::State &state) {

@@ -20,14 +20,16 @@ int64_t FirstIndexOfColumn(const VisibleSpan &span, int column, int width) {
     return static_cast<int64_t>(std::ceil(span.IndexAtColumn(column - 0.5, width)));
 }
 
-void DrawColumns(QPainter &painter, const TraceHistory &history, const VisibleSpan &span, const PlotScale &scale) {
+void DrawColumns(QPainter &painter, const TraceHistory &history, const VisibleSpan &span, const PlotScale &scale,
+                 QColor colour) {
     for (int column = 0; column < scale.width; ++column) {
         const int64_t first = FirstIndexOfColumn(span, column, scale.width) - 1;
         const int64_t last = FirstIndexOfColumn(span, column + 1, scale.width);
         if (last <= 0) continue;
         float lowest = 0, highest = 0;
         if (!history.Extent(static_cast<uint64_t>(std::max<int64_t>(0, first)), static_cast<uint64_t>(last), lowest, highest)) continue;
-        painter.drawLine(column, scale.Row(highest), column, scale.Row(lowest));
+        const int top = scale.Row(highest), bottom = scale.Row(lowest);
+        painter.fillRect(column, top, 1, bottom - top + 1, colour);
     }
 }
 
@@ -61,7 +63,7 @@ void DrawSpan(QImage &image, const std::vector<TraceHistory> &traces, const Visi
     for (size_t trace = 0; trace < traces.size(); ++trace) {
         if (!palette.IsVisible(static_cast<int>(trace))) continue;
         painter.setPen(TracePen(palette.Colour(static_cast<int>(trace))));
-        if (columnsHoldPoints) DrawColumns(painter, traces[trace], span, scale);
+        if (columnsHoldPoints) DrawColumns(painter, traces[trace], span, scale, palette.Colour(static_cast<int>(trace)));
         else DrawPoints(painter, traces[trace], span, scale);
     }
 }
