@@ -1,7 +1,9 @@
 // Strip chart behaviour.
 //
 // Appends only store values and mark the chart dirty; a timer at the screen's refresh interval, running
-// while points keep coming, asks for at most one paint per frame. The paint scrolls the plot image by the columns that
+// while points keep coming, asks for at most one paint per frame. While a timer ticks, that paint waits
+// for the end of the next tick's delivery, so it never delays a read; new points repaint only the plot
+// and the time labels under it. The paint scrolls the plot image by the columns that
 // the new points take and draws only those points; the whole image is redrawn only after a resize, a
 // new range, trace count or time scale, or when the traces did not all advance together.
 //
@@ -18,6 +20,7 @@
 
 #include "chart/chart_context_menu.h"
 #include "chart/chart_description.h"
+#include "chart/frame_pacer.h"
 
 namespace tovanek::ui {
 namespace {
@@ -39,7 +42,10 @@ StripChart::StripChart(QWidget *parent) : QWidget(parent), legend_(statistics_, 
     ResetHistory(1);
     sinceDescribed_.start();
     new ChartContextMenu(*this);  // owned by this chart, as its QObject child
+    FramePacer::Instance().Join(this);
 }
+
+StripChart::~StripChart() { FramePacer::Instance().Leave(this); }
 
 bool StripChart::IsValidGain(double secondsPerPoint) { return std::isfinite(secondsPerPoint) && secondsPerPoint > 0; }
 
@@ -178,6 +184,7 @@ std::vector<double> StripChart::History(int trace) const {
 
 void StripChart::RequestFullRedraw() {
     fullRedrawNeeded_ = true;
+    axesChanged_ = true;
     ScheduleFrame();
 }
 
@@ -192,15 +199,54 @@ void StripChart::ScheduleFrame() {
 }
 
 void StripChart::OnFrameDue() {
+    const bool ticksFlowing = FramePacer::Instance().TicksFlowing();
+    // A frame still waiting keeps its place while ticks flow; once they stop nothing else would paint it.
+    if (IsFrameWaiting()) {
+        if (!ticksFlowing) PaintFrame(false);
+        return;
+    }
     if (!framePending_) {
         frameTimer_.stop();
         DescribeNow();
         return;
     }
     framePending_ = false;
-    // New points change the plot and the axes, never the legend beside them.
-    update(AxesArea());
+    if (ticksFlowing) {
+        waitingFrame_ = WaitingFrame::kPlotToUpdate;
+    } else {
+        PaintFrame(false);
+    }
     if (sinceDescribed_.elapsed() >= kDescriptionIntervalMs) DescribeNow();
+}
+
+void StripChart::TakeNextFrameStep() {
+    if (waitingFrame_ == WaitingFrame::kToShow) {
+        PaintFrame(true);
+    } else if (waitingFrame_ == WaitingFrame::kPlotToUpdate) {
+        FitPlotImage(AxesNow().plot);
+        BringPlotUpToDate();
+        waitingFrame_ = WaitingFrame::kToShow;
+    }
+}
+
+void StripChart::PaintFrame(bool now) {
+    waitingFrame_ = WaitingFrame::kNone;
+    const QRegion changed = ChangedArea();
+    axesChanged_ = false;
+    if (now) {
+        repaint(changed);
+    } else {
+        update(changed);
+    }
+}
+
+// New points move the plot and the time labels under it, never the value labels beside it or the legend.
+QRegion StripChart::ChangedArea() const {
+    const QRect area = AxesArea();
+    if (axesChanged_ || !paintedPlot_.isValid()) return area;
+    QRegion changed(paintedPlot_);
+    changed += QRect(area.left(), paintedPlot_.bottom() + 1, area.width(), area.bottom() - paintedPlot_.bottom());
+    return changed;
 }
 
 void StripChart::DescribeNow() {
@@ -216,6 +262,7 @@ void StripChart::resizeEvent(QResizeEvent *event) {
     const int legendWidth = std::min(kLegendWidth, width() / 4);
     legend_.setGeometry(width() - legendWidth, 0, legendWidth, height());
     fullRedrawNeeded_ = true;
+    axesChanged_ = true;
 }
 
 QRect StripChart::AxesArea() const { return rect().adjusted(0, 0, -legend_.width(), 0); }
@@ -234,17 +281,19 @@ void StripChart::FitPlotImage(const QRect &plotArea) {
     fullRedrawNeeded_ = true;
 }
 
-void StripChart::paintEvent(QPaintEvent *) {
+void StripChart::paintEvent(QPaintEvent *event) {
     ++framesPainted_;
     const AxesLayout axes = AxesNow();
+    paintedPlot_ = axes.plot;
     FitPlotImage(axes.plot);
     BringPlotUpToDate();
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
+    const QRegion background = event->region().subtracted(axes.plot.isValid() ? QRegion(axes.plot) : QRegion());
+    for (const QRect &part : background) painter.fillRect(part, palette().window());
     if (!axes.plot.isValid()) return;
     painter.drawImage(axes.plot, plot_.image());
     painter.setPen(palette().color(QPalette::WindowText));
-    PaintAxes(painter, axes);
+    PaintAxes(painter, axes, event->region());
 }
 
 void StripChart::BringPlotUpToDate() {

@@ -40,6 +40,7 @@ public:
     static constexpr int kMaximumPrecision = 15;
 
     explicit StripChart(QWidget *parent = nullptr);
+    ~StripChart() override;
 
     // Setters ignore values out of range; the Is... checks say which those are.
     static bool IsValidTraceCount(int traces) { return traces >= 1 && traces <= kMaximumTraces; }
@@ -93,12 +94,18 @@ public:
     AxesLayout AxesNow() const;
     // Rewrites the accessible description now rather than at the next quarter second.
     void DescribeNow();
+    // A frame due that waits for the end of a tick: first to bring the plot image up to date, then,
+    // after another tick, to be shown. Each step alone fits between two ticks where the whole would not.
+    bool IsFrameWaiting() const { return waitingFrame_ != WaitingFrame::kNone; }
+    void TakeNextFrameStep();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    enum class WaitingFrame { kNone, kPlotToUpdate, kToShow };
+
     // Where the time axis starts: point `index` belongs to nominal tick time `seconds`.
     struct TimeAnchor {
         bool set = false;
@@ -115,6 +122,8 @@ private:
     void RequestFullRedraw();
     void ScheduleFrame();
     void OnFrameDue();
+    QRegion ChangedArea() const;
+    void PaintFrame(bool now);
     void FitPlotImage(const QRect &plotArea);
     void BringPlotUpToDate();
     long long CommonAdvance() const;
@@ -132,6 +141,8 @@ private:
     // Points appended to each trace since the plot image was last brought up to date.
     std::vector<size_t> pendingPoints_;
     PlotImage plot_;
+    // Where the last paint put the plot, so that a frame of new points can repaint just that and below.
+    QRect paintedPlot_;
     QTimer frameTimer_;
     int pointsPerScreen_ = 1000;
     double yMinimum_ = -10;
@@ -141,6 +152,9 @@ private:
     bool alwaysRedrawFully_ = false;
     bool fullRedrawNeeded_ = true;
     bool framePending_ = false;
+    WaitingFrame waitingFrame_ = WaitingFrame::kNone;
+    // Set by whatever moves the axes or their labels; new points alone only move the plot and the time labels.
+    bool axesChanged_ = true;
     quint64 framesPainted_ = 0;
     quint64 fullRedraws_ = 0;
 };
