@@ -1,6 +1,6 @@
 // A frame step taken right after the ticks has the whole interval before the next tick. At a short
-// interval that is not enough for every chart, so after one chart's step the next one goes only while a
-// quarter of the interval is still unused; the others wait for the next tick and take the lead then.
+// interval that is not enough for every step due, so after the first step another one follows only
+// while a quarter of the interval is still unused; the rest wait for the next tick.
 #include "chart/frame_pacer.h"
 
 #include <algorithm>
@@ -11,20 +11,19 @@ namespace tovanek::ui {
 namespace {
 
 constexpr std::chrono::milliseconds kTicksFlowingWithin{34};
-constexpr double kShareOfIntervalForMoreCharts = 0.25;
+constexpr double kShareOfIntervalForMoreSteps = 0.25;
 
 }  // namespace
 
+// Never destroyed: a chart may leave after static destructors have run.
 FramePacer &FramePacer::Instance() {
-    static FramePacer pacer;
-    return pacer;
+    static FramePacer *const pacer = new FramePacer;
+    return *pacer;
 }
 
 FramePacer::FramePacer() { SetAfterTicksHandler(&FramePacer::OnTicksDelivered); }
 
-void FramePacer::Join(StripChart *chart) {
-    charts_.push_back(chart);
-}
+void FramePacer::Join(StripChart *chart) { charts_.push_back(chart); }
 
 void FramePacer::Leave(StripChart *chart) {
     charts_.erase(std::remove(charts_.begin(), charts_.end(), chart), charts_.end());
@@ -37,20 +36,24 @@ bool FramePacer::TicksFlowing() const {
 
 void FramePacer::OnTicksDelivered(const TicksDelivered &ticks) { Instance().StepWaitingCharts(ticks); }
 
+// Steps go round the charts, so that at a short interval each chart's steps alternate with the others'.
 void FramePacer::StepWaitingCharts(const TicksDelivered &ticks) {
     lastTicks_ = std::chrono::steady_clock::now();
-    const std::chrono::duration<double> budget(ticks.intervalSeconds * kShareOfIntervalForMoreCharts);
-    bool paintedOne = false;
-    for (size_t turn = 0; turn < charts_.size(); ++turn) {
-        StripChart *chart = charts_[(nextChart_ + turn) % charts_.size()];
-        if (!chart->IsFrameWaiting()) continue;
-        if (paintedOne && std::chrono::steady_clock::now() - ticks.wokeAt >= budget) {
-            nextChart_ = (nextChart_ + turn) % charts_.size();
-            return;
-        }
-        chart->TakeNextFrameStep();
-        paintedOne = true;
+    const std::chrono::duration<double> budget(ticks.intervalSeconds * kShareOfIntervalForMoreSteps);
+    for (bool first = true;; first = false) {
+        const std::optional<size_t> waiting = NextWaitingChart();
+        if (!waiting || (!first && std::chrono::steady_clock::now() - ticks.wokeAt >= budget)) return;
+        nextChart_ = (*waiting + 1) % charts_.size();
+        charts_[*waiting]->TakeNextFrameStep();
     }
+}
+
+std::optional<size_t> FramePacer::NextWaitingChart() const {
+    for (size_t turn = 0; turn < charts_.size(); ++turn) {
+        const size_t chart = (nextChart_ + turn) % charts_.size();
+        if (charts_[chart]->IsFrameWaiting()) return chart;
+    }
+    return std::nullopt;
 }
 
 }  // namespace tovanek::ui

@@ -1,9 +1,11 @@
-// Decides when the strip charts paint while a timer ticks faster than the display: right after a
-// wake-up's ticks were delivered, and one chart at a time, so that a frame never sits in front of a read.
+// Decides when the strip charts paint while a timer ticks: right after a wake-up's ticks were delivered,
+// and at a short interval one step of one chart at a time, so that a frame never sits in front of a read.
 #ifndef TOVANEK_UI_FRAME_PACER_H
 #define TOVANEK_UI_FRAME_PACER_H
 
 #include <chrono>
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "timer/after_ticks.h"
@@ -26,9 +28,10 @@ private:
     FramePacer();
     static void OnTicksDelivered(const TicksDelivered &ticks);
     void StepWaitingCharts(const TicksDelivered &ticks);
+    std::optional<size_t> NextWaitingChart() const;
 
     std::vector<StripChart *> charts_;
-    // The chart that paints first next time, so that the charts take turns.
+    // Where the search for a chart with a step due starts, so that the charts take turns.
     size_t nextChart_ = 0;
     std::chrono::steady_clock::time_point lastTicks_;
 };
