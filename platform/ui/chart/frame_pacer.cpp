@@ -1,6 +1,7 @@
 // A frame step taken right after the ticks has the whole interval before the next tick. At a short
-// interval that is not enough for every step due, so after the first step another one follows only
-// while a quarter of the interval is still unused; the rest wait for the next tick.
+// interval that is not enough for every step due, so one step is taken per wake-up and the rest wait
+// for the next. Showing a frame only asks for its paint, which the event loop does as soon as the
+// ticks' handling returns, so that the charts shown after one wake-up go to the display together.
 #include "chart/frame_pacer.h"
 
 #include <algorithm>
@@ -11,7 +12,9 @@ namespace tovanek::ui {
 namespace {
 
 constexpr std::chrono::milliseconds kTicksFlowingWithin{34};
-constexpr double kShareOfIntervalForMoreSteps = 0.25;
+// A step takes up to about half a millisecond (more with hundreds of traces); below this interval only
+// one fits between two ticks.
+constexpr double kShortestIntervalForEveryStep = 0.004;
 
 }  // namespace
 
@@ -39,12 +42,11 @@ void FramePacer::OnTicksDelivered(const TicksDelivered &ticks) { Instance().Step
 // Steps go round the charts, so that at a short interval each chart's steps alternate with the others'.
 void FramePacer::StepWaitingCharts(const TicksDelivered &ticks) {
     lastTicks_ = std::chrono::steady_clock::now();
-    const std::chrono::duration<double> budget(ticks.intervalSeconds * kShareOfIntervalForMoreSteps);
-    for (bool first = true;; first = false) {
-        const std::optional<size_t> waiting = NextWaitingChart();
-        if (!waiting || (!first && std::chrono::steady_clock::now() - ticks.wokeAt >= budget)) return;
+    const bool oneStepOnly = ticks.intervalSeconds < kShortestIntervalForEveryStep;
+    while (const std::optional<size_t> waiting = NextWaitingChart()) {
         nextChart_ = (*waiting + 1) % charts_.size();
         charts_[*waiting]->TakeNextFrameStep();
+        if (oneStepOnly) return;
     }
 }
 

@@ -202,7 +202,7 @@ void StripChart::OnFrameDue() {
     const bool ticksFlowing = FramePacer::Instance().TicksFlowing();
     // A frame still waiting keeps its place while ticks flow; once they stop nothing else would paint it.
     if (IsFrameWaiting()) {
-        if (!ticksFlowing) PaintFrame(false);
+        if (!ticksFlowing) PaintFrame();
         return;
     }
     if (!framePending_) {
@@ -214,30 +214,26 @@ void StripChart::OnFrameDue() {
     if (ticksFlowing) {
         waitingFrame_ = WaitingFrame::kPlotToUpdate;
     } else {
-        PaintFrame(false);
+        PaintFrame();
     }
     if (sinceDescribed_.elapsed() >= kDescriptionIntervalMs) DescribeNow();
 }
 
 void StripChart::TakeNextFrameStep() {
     if (waitingFrame_ == WaitingFrame::kToShow) {
-        PaintFrame(true);
+        PaintFrame();
     } else if (waitingFrame_ == WaitingFrame::kPlotToUpdate) {
         FitPlotImage(AxesNow().plot);
         BringPlotUpToDate();
+        if (!plot_.image().isNull()) preparedNewest_ = NewestIndex();
         waitingFrame_ = WaitingFrame::kToShow;
     }
 }
 
-void StripChart::PaintFrame(bool now) {
+void StripChart::PaintFrame() {
     waitingFrame_ = WaitingFrame::kNone;
-    const QRegion changed = ChangedArea();
+    update(ChangedArea());
     axesChanged_ = false;
-    if (now) {
-        repaint(changed);
-    } else {
-        update(changed);
-    }
 }
 
 // New points move the plot and the time labels under it, never the value labels beside it or the legend.
@@ -268,7 +264,7 @@ void StripChart::resizeEvent(QResizeEvent *event) {
 QRect StripChart::AxesArea() const { return rect().adjusted(0, 0, -legend_.width(), 0); }
 
 AxesView StripChart::View() const {
-    return {yMinimum_, yMaximum_, NewestIndex(), pointsPerScreen_, xGain_, xPrecision_};
+    return {yMinimum_, yMaximum_, preparedNewest_.value_or(NewestIndex()), pointsPerScreen_, xGain_, xPrecision_};
 }
 
 AxesLayout StripChart::AxesNow() const { return LayOutAxes(fontMetrics(), AxesArea(), View()); }
@@ -283,10 +279,12 @@ void StripChart::FitPlotImage(const QRect &plotArea) {
 
 void StripChart::paintEvent(QPaintEvent *event) {
     ++framesPainted_;
+    if (fullRedrawNeeded_) preparedNewest_.reset();
     const AxesLayout axes = AxesNow();
     paintedPlot_ = axes.plot;
     FitPlotImage(axes.plot);
-    BringPlotUpToDate();
+    if (!preparedNewest_ || fullRedrawNeeded_) BringPlotUpToDate();
+    preparedNewest_.reset();
     QPainter painter(this);
     const QRegion background = event->region().subtracted(axes.plot.isValid() ? QRegion(axes.plot) : QRegion());
     for (const QRect &part : background) painter.fillRect(part, palette().window());

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "chart/chart_axes.h"
@@ -123,7 +124,7 @@ private:
     void ScheduleFrame();
     void OnFrameDue();
     QRegion ChangedArea() const;
-    void PaintFrame(bool now);
+    void PaintFrame();
     void FitPlotImage(const QRect &plotArea);
     void BringPlotUpToDate();
     long long CommonAdvance() const;
@@ -153,6 +154,9 @@ private:
     bool fullRedrawNeeded_ = true;
     bool framePending_ = false;
     WaitingFrame waitingFrame_ = WaitingFrame::kNone;
+    // Set once a waiting frame's plot image is up to date: its paint shows that picture with the axes of
+    // its newest point, rather than scroll the whole image again for the point or two that came since.
+    std::optional<int64_t> preparedNewest_;
     // Set by whatever moves the axes or their labels; new points alone only move the plot and the time labels.
     bool axesChanged_ = true;
     quint64 framesPainted_ = 0;

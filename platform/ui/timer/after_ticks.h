@@ -3,13 +3,9 @@
 #ifndef TOVANEK_UI_AFTER_TICKS_H
 #define TOVANEK_UI_AFTER_TICKS_H
 
-#include <chrono>
-
 namespace tovanek::ui {
 
 struct TicksDelivered {
-    // When the timer control woke up for these ticks.
-    std::chrono::steady_clock::time_point wokeAt;
     double intervalSeconds = 0;
 };
 

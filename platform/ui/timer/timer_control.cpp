@@ -85,7 +85,7 @@ void TimerControl::OnExpiry() {
         }
         DeliverNextSlot();
     }
-    if (schedule == schedule_) RunAfterTicks({wokeAt, interval_});
+    if (schedule == schedule_) RunAfterTicks({interval_});
 }
 
 void TimerControl::GiveUp(uint64_t count) {
