@@ -1,11 +1,12 @@
 // Strip chart behaviour.
 //
 // Appends only store values and mark the chart dirty; a timer at the screen's refresh interval, running
-// while points keep coming, asks for at most one paint per frame. While a timer ticks, that paint waits
-// for the end of the next tick's delivery, so it never delays a read; new points repaint only the plot
-// and the time labels under it. The paint scrolls the plot image by the columns that
-// the new points take and draws only those points; the whole image is redrawn only after a resize, a
-// new range, trace count or time scale, or when the traces did not all advance together.
+// while points keep coming, asks for at most one paint per frame. While a timer ticks, that frame waits
+// for the ends of ticks, where it cannot delay a read: the plot image is brought up to date after one
+// and shown after the next. New points repaint only the plot and the time labels under it. Bringing
+// the image up to date scrolls it by the columns that the new points take and draws only those points;
+// the whole image is redrawn only after a resize, a new range, trace count or time scale, or when the
+// traces did not all advance together.
 //
 // Points sit at their true time: during a timer tick the first value each trace takes lands at the
 // tick's nominal time on the chart's own time axis, so a missed tick leaves a gap (NaN points, which
