@@ -1,5 +1,9 @@
 // Chart points at their true time: gaps at missed ticks, every Nth tick at gain N × interval.
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -130,6 +134,36 @@ TEST_F(ChartTime, EverySecondTickOfTheRealTimerAtTwiceTheInterval) {
         if (std::isnan(history[position])) continue;
         EXPECT_EQ((history[position] - history[0]) / 2, static_cast<double>(position)) << Positions(history);
     }
+}
+
+// A fast timer: frames are painted between ticks, a part of the chart at a time, at most once per
+// display frame, and what the window shows once the ticks stop is what a full redraw paints.
+TEST_F(ChartTime, FramesBetweenFastTicksShowWhatAFullRedrawShows) {
+    UiShowPanel(panel);
+    ASSERT_EQ(UiSetAttribute(panel, kTickingTimer, UI_ATTR_INTERVAL, 0.001), UI_SUCCESS);
+    ASSERT_EQ(UiSetAttribute(panel, kTimedChart, UI_ATTR_XAXIS_GAIN, 0.001), UI_SUCCESS);
+    ASSERT_EQ(UiSetAxisRange(panel, kTimedChart, UI_YAXIS, UI_MANUAL, -1.5, 1.5), UI_SUCCESS);
+    QObject::connect(FindControlAs<TimerControl>(panel, kTickingTimer), &TimerControl::ticked, [&] {
+        const double value = std::sin(static_cast<double>(tovanek::ui::CurrentTick().slot) * 0.05);
+        UiAppendChartPoints(panel, kTimedChart, &value, 1, 0, 0, UI_VAL_DOUBLE);
+    });
+    const quint64 framesBefore = chart->framesPainted();
+    QElapsedTimer ticking;
+    ticking.start();
+    ASSERT_EQ(UiSetAttribute(panel, kTickingTimer, UI_ATTR_ENABLED, 1), UI_SUCCESS);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return chart->NewestIndex() >= 1500; }, 5000));
+    ASSERT_EQ(UiSetAttribute(panel, kTickingTimer, UI_ATTR_ENABLED, 0), UI_SUCCESS);
+    const quint64 frames = chart->framesPainted() - framesBefore;
+    EXPECT_GT(frames, 0u);
+    EXPECT_LE(frames, static_cast<quint64>(ticking.elapsed() / 15 + 2));
+    ProcessEventsFor(100);
+    // The legend beside the axes refreshes on a timer of its own, so only the axes are compared.
+    const QRect axes(0, 0, chart->Legend().x(), chart->height());
+    const QPixmap window = chart->screen()->grabWindow(chart->window()->winId());
+    const QImage shown = window.copy(axes.translated(chart->mapTo(chart->window(), QPoint()))).toImage();
+    ASSERT_EQ(UiSetAxisRange(panel, kTimedChart, UI_YAXIS, UI_MANUAL, -1.5, 1.5), UI_SUCCESS);
+    const QImage full = chart->grab(axes).toImage();
+    EXPECT_TRUE(shown.convertToFormat(full.format()) == full);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace tovanek::ui {
@@ -111,15 +112,22 @@ AxesLayout LayOutAxes(const QFontMetrics &metrics, const QRect &area, const Axes
 }
 
 void PaintAxes(QPainter &painter, const AxesLayout &layout) {
+    const QRect everything(QPoint(INT_MIN / 2, INT_MIN / 2), QPoint(INT_MAX / 2, INT_MAX / 2));
+    PaintAxes(painter, layout, QRegion(everything));
+}
+
+void PaintAxes(QPainter &painter, const AxesLayout &layout, const QRegion &exposed) {
     const QRect &plot = layout.plot;
     painter.drawRect(plot.adjusted(-1, -1, 0, 0));
     for (const AxisLabel &label : layout.yLabels) {
-        painter.drawLine(plot.left() - kTickLength, label.tick, plot.left() - 1, label.tick);
+        const QLine tick(plot.left() - kTickLength, label.tick, plot.left() - 1, label.tick);
+        if (!exposed.intersects(label.box.united(QRect(tick.p1(), tick.p2())))) continue;
+        painter.drawLine(tick);
         painter.drawText(label.box, Qt::AlignRight | Qt::AlignVCenter, label.text);
     }
     for (const AxisLabel &label : layout.xLabels) {
         painter.drawLine(label.tick, plot.bottom() + 1, label.tick, plot.bottom() + kTickLength);
-        painter.drawText(label.box, Qt::AlignHCenter | Qt::AlignTop, label.text);
+        if (exposed.intersects(label.box)) painter.drawText(label.box, Qt::AlignHCenter | Qt::AlignTop, label.text);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -39,6 +40,8 @@ struct AxesLayout {
 // label box lies inside `area`, a label that would not fit is left out.
 AxesLayout LayOutAxes(const QFontMetrics &metrics, const QRect &area, const AxesView &view);
 void PaintAxes(QPainter &painter, const AxesLayout &layout);
+// Only the ticks and labels that meet `exposed`: shaping a label's text costs the same clipped or not.
+void PaintAxes(QPainter &painter, const AxesLayout &layout, const QRegion &exposed);
 
 // 1, 2 or 5 times a power of ten, at least `raw`.
 double NiceStep(double raw);

@@ -1,6 +1,7 @@
 // Scrolling and incremental drawing of the plot image; no antialiasing, 1-pixel cosmetic pens.
 #include "chart/plot_image.h"
 
+#include <QLine>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -13,10 +14,11 @@ namespace {
 
 // Joins points column by column: points sharing a column become one vertical span from lowest to
 // highest, and consecutive columns are joined from the last point of one to the first of the next.
+// The lines are gathered and drawn in one call per trace, as a call costs far more than the few pixels
+// of each line.
 class TraceStroke {
 public:
-    explicit TraceStroke(QPainter &painter) : painter_(painter) {}
-    ~TraceStroke() { Break(); }
+    explicit TraceStroke(std::vector<QLine> &lines) : lines_(lines) { lines_.clear(); }
 
     void Add(int x, int row) {
         if (open_ && x == x_) {
@@ -33,17 +35,22 @@ public:
 
     // A gap (a NaN point): the next point starts a new line.
     void Break() {
-        if (open_) painter_.drawLine(x_, lowest_, x_, highest_);
+        if (open_) lines_.emplace_back(x_, lowest_, x_, highest_);
         open_ = false;
+    }
+
+    void DrawWith(QPainter &painter) {
+        Break();
+        painter.drawLines(lines_.data(), static_cast<int>(lines_.size()));
     }
 
 private:
     void FinishColumn(int nextX, int nextRow) {
-        painter_.drawLine(x_, lowest_, x_, highest_);
-        painter_.drawLine(x_, last_, nextX, nextRow);
+        lines_.emplace_back(x_, lowest_, x_, highest_);
+        lines_.emplace_back(x_, last_, nextX, nextRow);
     }
 
-    QPainter &painter_;
+    std::vector<QLine> &lines_;
     bool open_ = false;
     int x_ = 0;
     int lowest_ = 0;
@@ -66,13 +73,14 @@ uint64_t FirstIndexFrom(int64_t column, const PlotScale &scale) {
 
 // A history holds far more than fits on screen, so drawing starts at the last point left of the plot:
 // it draws nothing there, but joins the line to the first point inside.
-void DrawTrace(QPainter &painter, const TraceHistory &history, size_t firstPosition, const PlotScale &scale) {
+void DrawTrace(QPainter &painter, const TraceHistory &history, size_t firstPosition, const PlotScale &scale,
+               std::vector<QLine> &lines) {
     if (history.size() == 0) return;
     const uint64_t oldestIndex = history.totalAppended() - history.size();
     const int64_t rightColumn = scale.AbsoluteColumn(history.totalAppended() - 1) - (scale.width - 1);
     const uint64_t firstInside = FirstIndexFrom(rightColumn, scale);
     if (firstInside > oldestIndex + 1) firstPosition = std::max(firstPosition, static_cast<size_t>(firstInside - 1 - oldestIndex));
-    TraceStroke stroke(painter);
+    TraceStroke stroke(lines);
     for (size_t position = firstPosition; position < history.size(); ++position) {
         const double value = history.At(position);
         if (std::isnan(value)) {
@@ -82,6 +90,7 @@ void DrawTrace(QPainter &painter, const TraceHistory &history, size_t firstPosit
         const auto x = static_cast<int>(scale.AbsoluteColumn(oldestIndex + position) - rightColumn);
         stroke.Add(x, scale.Row(value));
     }
+    stroke.DrawWith(painter);
 }
 
 }  // namespace
@@ -111,6 +120,7 @@ void PlotImage::Clear() { image_.fill(kPlotBackground); }
 void PlotImage::ScrollLeft(int columns) {
     const int width = image_.width();
     columns = std::clamp(columns, 0, width);
+    if (columns == 0) return;
     const size_t kept = static_cast<size_t>(width - columns) * sizeof(QRgb);
     for (int row = 0; row < image_.height(); ++row) {
         auto *line = reinterpret_cast<QRgb *>(image_.scanLine(row));
@@ -136,7 +146,7 @@ void PlotImage::DrawTraces(const std::vector<TraceHistory> &traces, size_t newes
         if (!palette.IsVisible(static_cast<int>(trace))) continue;
         painter.setPen(TracePen(palette.Colour(static_cast<int>(trace))));
         const size_t held = traces[trace].size();
-        DrawTrace(painter, traces[trace], held > newestPoints ? held - newestPoints : 0, scale);
+        DrawTrace(painter, traces[trace], held > newestPoints ? held - newestPoints : 0, scale, lines_);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QLine>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
 
 private:
     QImage image_;
+    // Kept between frames so that drawing a frame's lines reuses its room.
+    std::vector<QLine> lines_;
 };
 
 }  // namespace tovanek::ui

@@ -1,9 +1,12 @@
 // Strip chart behaviour.
 //
 // Appends only store values and mark the chart dirty; a timer at the screen's refresh interval, running
-// while points keep coming, asks for at most one paint per frame. The paint scrolls the plot image by the columns that
-// the new points take and draws only those points; the whole image is redrawn only after a resize, a
-// new range, trace count or time scale, or when the traces did not all advance together.
+// while points keep coming, asks for at most one paint per frame. While a timer ticks, that frame waits
+// for the ends of ticks, where it cannot delay a read: the plot image is brought up to date after one
+// and shown after the next. New points repaint only the plot and the time labels under it. Bringing
+// the image up to date scrolls it by the columns that the new points take and draws only those points;
+// the whole image is redrawn only after a resize, a new range, trace count or time scale, or when the
+// traces did not all advance together.
 //
 // Points sit at their true time: during a timer tick the first value each trace takes lands at the
 // tick's nominal time on the chart's own time axis, so a missed tick leaves a gap (NaN points, which
@@ -19,6 +22,7 @@
 #include "chart/chart_context_menu.h"
 #include "chart/chart_description.h"
 #include "chart/chart_input.h"
+#include "chart/frame_pacer.h"
 #include "chart/pause_button.h"
 #include "chart/paused_plot.h"
 
@@ -44,8 +48,14 @@ StripChart::StripChart(QWidget *parent) : QWidget(parent), legend_(statistics_, 
     new ChartContextMenu(*this);  // owned by this chart, as its QObject child
     new ChartInput(*this);
     new PauseButton(*this);
-    connect(&view_, &ChartView::changed, this, &StripChart::RequestFullRedraw);
+    connect(&view_, &ChartView::changed, this, [this] {
+        axesChanged_ = true;
+        RequestFullRedraw();
+    });
+    FramePacer::Instance().Join(this);
 }
+
+StripChart::~StripChart() { FramePacer::Instance().Leave(this); }
 
 bool StripChart::IsValidGain(double secondsPerPoint) { return std::isfinite(secondsPerPoint) && secondsPerPoint > 0; }
 
@@ -187,6 +197,7 @@ std::vector<double> StripChart::History(int trace) const {
 
 void StripChart::RequestFullRedraw() {
     fullRedrawNeeded_ = true;
+    axesChanged_ = true;
     ScheduleFrame();
 }
 
@@ -201,15 +212,52 @@ void StripChart::ScheduleFrame() {
 }
 
 void StripChart::OnFrameDue() {
+    const bool ticksFlowing = FramePacer::Instance().TicksFlowing();
+    // A frame still waiting keeps its place while ticks flow; once they stop nothing else would paint it.
+    if (IsFrameWaiting()) {
+        if (!ticksFlowing) PaintFrame();
+        return;
+    }
     if (!framePending_) {
         frameTimer_.stop();
         DescribeNow();
         return;
     }
     framePending_ = false;
-    // New points change the plot and the axes, never the legend beside them; a paused plot not at all.
-    if (!view_.IsPaused() || fullRedrawNeeded_) update(AxesArea());
+    // A paused plot changes only with its view, which asks for a full redraw; new points change nothing.
+    const bool pictureChanged = !view_.IsPaused() || fullRedrawNeeded_;
+    if (pictureChanged && ticksFlowing) {
+        waitingFrame_ = WaitingFrame::kPlotToUpdate;
+    } else if (pictureChanged) {
+        PaintFrame();
+    }
     if (sinceDescribed_.elapsed() >= kDescriptionIntervalMs) DescribeNow();
+}
+
+void StripChart::TakeNextFrameStep() {
+    if (waitingFrame_ == WaitingFrame::kToShow) {
+        PaintFrame();
+    } else if (waitingFrame_ == WaitingFrame::kPlotToUpdate) {
+        FitPlotImage(AxesNow().plot);
+        BringPlotUpToDate();
+        if (!plot_.image().isNull()) preparedNewest_ = NewestIndex();
+        waitingFrame_ = WaitingFrame::kToShow;
+    }
+}
+
+void StripChart::PaintFrame() {
+    waitingFrame_ = WaitingFrame::kNone;
+    update(ChangedArea());
+    axesChanged_ = false;
+}
+
+// New points move the plot and the time labels under it, never the value labels beside it or the legend.
+QRegion StripChart::ChangedArea() const {
+    const QRect area = AxesArea();
+    if (axesChanged_ || !paintedPlot_.isValid()) return area;
+    QRegion changed(paintedPlot_);
+    changed += QRect(area.left(), paintedPlot_.bottom() + 1, area.width(), area.bottom() - paintedPlot_.bottom());
+    return changed;
 }
 
 void StripChart::DescribeNow() {
@@ -227,13 +275,21 @@ void StripChart::resizeEvent(QResizeEvent *event) {
     const int legendWidth = std::min(kLegendWidth, width() / 4);
     legend_.setGeometry(width() - legendWidth, 0, legendWidth, height());
     fullRedrawNeeded_ = true;
+    axesChanged_ = true;
 }
 
 QRect StripChart::AxesArea() const { return rect().adjusted(0, 0, -legend_.width(), 0); }
 
 AxesView StripChart::View() const {
-    const VisibleSpan span = Visible();
+    const VisibleSpan span = ShownSpan();
     return {span.yMinimum, span.yMaximum, span.rightIndex, span.points, xGain_, xPrecision_};
+}
+
+// A live frame prepared after one tick and shown after the next shows the newest point of its picture.
+VisibleSpan StripChart::ShownSpan() const {
+    VisibleSpan span = Visible();
+    if (!view_.IsPaused() && preparedNewest_) span.rightIndex = *preparedNewest_;
+    return span;
 }
 
 LiveSpan StripChart::Live() const {
@@ -250,18 +306,23 @@ void StripChart::FitPlotImage(const QRect &plotArea) {
     fullRedrawNeeded_ = true;
 }
 
-void StripChart::paintEvent(QPaintEvent *) {
+void StripChart::paintEvent(QPaintEvent *event) {
     ++framesPainted_;
+    if (fullRedrawNeeded_) preparedNewest_.reset();
     const AxesLayout axes = AxesNow();
+    const VisibleSpan shown = ShownSpan();
+    paintedPlot_ = axes.plot;
     FitPlotImage(axes.plot);
-    BringPlotUpToDate();
+    if (!preparedNewest_ || fullRedrawNeeded_) BringPlotUpToDate();
+    preparedNewest_.reset();
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
+    const QRegion background = event->region().subtracted(axes.plot.isValid() ? QRegion(axes.plot) : QRegion());
+    for (const QRect &part : background) painter.fillRect(part, palette().window());
     if (!axes.plot.isValid()) return;
     painter.drawImage(axes.plot, plot_.image());
-    cursors_.Paint(painter, axes.plot, Visible(), CursorFacts());
+    cursors_.Paint(painter, axes.plot, shown, CursorFacts());
     painter.setPen(palette().color(QPalette::WindowText));
-    PaintAxes(painter, axes);
+    PaintAxes(painter, axes, event->region());
 }
 
 void StripChart::BringPlotUpToDate() {

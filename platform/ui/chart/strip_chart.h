@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "chart/chart_axes.h"
@@ -44,6 +45,7 @@ public:
     static constexpr int kMaximumPrecision = 15;
 
     explicit StripChart(QWidget *parent = nullptr);
+    ~StripChart() override;
 
     // Setters ignore values out of range; the Is... checks say which those are.
     static bool IsValidTraceCount(int traces) { return traces >= 1 && traces <= kMaximumTraces; }
@@ -97,6 +99,10 @@ public:
     AxesLayout AxesNow() const;
     // Rewrites the accessible description now rather than at the next quarter second.
     void DescribeNow();
+    // A frame due that waits for the end of a tick: first to bring the plot image up to date, then,
+    // after another tick, to be shown. Each step alone fits between two ticks where the whole would not.
+    bool IsFrameWaiting() const { return waitingFrame_ != WaitingFrame::kNone; }
+    void TakeNextFrameStep();
 
     // While paused the chart keeps taking points but shows a span that moves only when asked to.
     ChartView &view() { return view_; }
@@ -113,6 +119,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    enum class WaitingFrame { kNone, kPlotToUpdate, kToShow };
+
     // Where the time axis starts: point `index` belongs to nominal tick time `seconds`.
     struct TimeAnchor {
         bool set = false;
@@ -126,9 +134,12 @@ private:
     void RefreshLegend();
     QRect AxesArea() const;
     AxesView View() const;
+    VisibleSpan ShownSpan() const;
     void RequestFullRedraw();
     void ScheduleFrame();
     void OnFrameDue();
+    QRegion ChangedArea() const;
+    void PaintFrame();
     void FitPlotImage(const QRect &plotArea);
     void BringPlotUpToDate();
     long long CommonAdvance() const;
@@ -148,6 +159,8 @@ private:
     // Points appended to each trace since the plot image was last brought up to date.
     std::vector<size_t> pendingPoints_;
     PlotImage plot_;
+    // Where the last paint put the plot, so that a frame of new points can repaint just that and below.
+    QRect paintedPlot_;
     QTimer frameTimer_;
     int pointsPerScreen_ = 1000;
     double yMinimum_ = -10;
@@ -157,6 +170,12 @@ private:
     bool alwaysRedrawFully_ = false;
     bool fullRedrawNeeded_ = true;
     bool framePending_ = false;
+    WaitingFrame waitingFrame_ = WaitingFrame::kNone;
+    // Set once a waiting frame's plot image is up to date: its paint shows that picture with the axes of
+    // its newest point, rather than scroll the whole image again for the point or two that came since.
+    std::optional<int64_t> preparedNewest_;
+    // Set by whatever moves the axes or their labels; new points alone only move the plot and the time labels.
+    bool axesChanged_ = true;
     quint64 framesPainted_ = 0;
     quint64 fullRedraws_ = 0;
 };

@@ -5,7 +5,8 @@
 // less than one display frame has passed since it began: with slow handlers (a device slower than the
 // interval) the event loop still gets its turn every frame, so the window keeps answering and a Stop
 // takes effect. Every expiry given up is counted as missed and its slot left unused. Disabling disarms
-// and drains the timerfd, so no tick from before a disable is ever delivered.
+// and drains the timerfd, so no tick from before a disable is ever delivered. Once a wake-up's ticks are
+// delivered the after-ticks hook runs: the next tick is then furthest away, which is the time to paint.
 #include "timer/timer_control.h"
 
 #include <QEvent>
@@ -14,6 +15,7 @@
 #include <cmath>
 
 #include "callback_dispatcher.h"
+#include "timer/after_ticks.h"
 #include "timer/tick_stamp.h"
 
 namespace tovanek::ui {
@@ -83,6 +85,7 @@ void TimerControl::OnExpiry() {
         }
         DeliverNextSlot();
     }
+    if (schedule == schedule_) RunAfterTicks({interval_});
 }
 
 void TimerControl::GiveUp(uint64_t count) {
