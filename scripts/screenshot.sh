@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot.png: the real window under Xvfb, a few seconds into an acquisition with the
-# panel's defaults. Needs xdotool and imagemagick besides what dev.sh installs.
+# Takes the README's screenshots from the real window under Xvfb, with the panel's defaults:
+#   scripts/screenshot.sh [acquiring|paused] [program] [output]
+# acquiring (docs/screenshot.png): a few seconds into an acquisition.
+# paused (docs/paused-cursors.png): group A's chart zoomed into its data with a Shift-drag (which pauses
+# it), cursors A and B placed by click and Ctrl+click, and the pointer over it for the hover line.
+# Needs xdotool and imagemagick besides what dev.sh installs.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
-program=${1:-build/bin/tovanek}
-output=${2:-docs/screenshot.png}
+scene=${1:-acquiring}
+case "$scene" in
+  acquiring) default_output=docs/screenshot.png seconds=${SCREENSHOT_SECONDS:-6} ;;
+  paused) default_output=docs/paused-cursors.png seconds=${SCREENSHOT_SECONDS:-12} ;;
+  *) echo "usage: $0 [acquiring|paused] [program] [output]" >&2; exit 2 ;;
+esac
+program=${2:-build/bin/tovanek}
+output=${3:-$default_output}
 display=:${SCREENSHOT_DISPLAY:-97}
 for tool in Xvfb:xvfb xdotool:xdotool import:imagemagick; do
   command -v "${tool%%:*}" >/dev/null || { echo "$0: needs '${tool%%:*}' (Debian package ${tool#*:})" >&2; exit 1; }
@@ -12,14 +22,28 @@ done
 
 Xvfb "$display" -screen 0 1024x700x24 -nolisten tcp &
 server=$!
-trap 'kill $server 2>/dev/null' EXIT
+# A settings folder of its own, so that the panel's defaults apply and nothing of this run is kept.
+settings=$(mktemp -d)
+trap 'kill $server 2>/dev/null; rm -rf "$settings"' EXIT
 sleep 1
-DISPLAY=$display TOVANEK_DAQ_IIO=0 "$program" &
+DISPLAY=$display XDG_CONFIG_HOME=$settings TOVANEK_DAQ_IIO=0 "$program" &
 tovanek=$!
 sleep 2
 window=$(DISPLAY=$display xdotool search --sync --onlyvisible --name '^Tovanek$' | head -n 1)
-DISPLAY=$display xdotool mousemove --window "$window" 10 10 click 1 key alt+s
-sleep "${SCREENSHOT_SECONDS:-6}"
+run() { DISPLAY=$display xdotool "$@"; }
+run mousemove --window "$window" 10 10 click 1 key alt+s
+sleep "$seconds"
+if [ "$scene" = paused ]; then
+  # Chart A's plot spans about x 337 to 810 and y 47 to 282 of the default window; its newest 120 points
+  # (12 s at 100 ms) take the rightmost eighth.
+  run mousemove --window "$window" 748 50 keydown shift mousedown 1 mousemove --window "$window" 780 160 \
+    mousemove --window "$window" 809 279 mouseup 1 keyup shift
+  sleep 0.5
+  run mousemove --window "$window" 420 200 click 1
+  run mousemove --window "$window" 640 200 keydown ctrl click 1 keyup ctrl
+  run mousemove --window "$window" 560 220
+  sleep 1
+fi
 mkdir -p "$(dirname "$output")"
 DISPLAY=$display import -window "$window" "$output"
 kill -TERM "$tovanek"
