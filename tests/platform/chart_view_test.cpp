@@ -160,6 +160,15 @@ TEST_F(HeldView, AShiftDragZoomsIntoItsRectangleAndTheValueAxisFollows) {
         const double volts = label.text.section(' ', 0, 0).toDouble();
         EXPECT_TRUE(volts >= span.yMinimum - 1e-9 && volts <= span.yMaximum + 1e-9) << label.text.toStdString();
     }
+    // A screen reader hears the span held, not the live one.
+    chart->DescribeNow();
+    const double gain = chart->xGain();
+    const QString expected = QString("Paused, shows %1 s to %2 s; y axis from %3 V to %4 V.")
+                                 .arg((span.rightIndex - span.points) * gain, 0, 'g', 6)
+                                 .arg(span.rightIndex * gain, 0, 'g', 6)
+                                 .arg(span.yMinimum, 0, 'g', 6)
+                                 .arg(span.yMaximum, 0, 'g', 6);
+    EXPECT_TRUE(chart->accessibleDescription().startsWith(expected)) << chart->accessibleDescription().toStdString();
 }
 
 TEST_F(HeldView, EveryGestureOnALiveChartPausesItAndHomeEndUndoIt) {

@@ -6,8 +6,12 @@
 namespace tovanek::ui {
 
 QString DescribeChart(const ChartFacts &facts) {
-    QString text = QString("Shows the last %1 s; y axis from %2 V to %3 V.")
-                       .arg(facts.secondsOnScreen, 0, 'g', 6)
+    const QString span = facts.paused ? QString("Paused, shows %1 s to %2 s")
+                                            .arg(facts.rightSeconds - facts.secondsOnScreen, 0, 'g', 6)
+                                            .arg(facts.rightSeconds, 0, 'g', 6)
+                                      : QString("Shows the last %1 s").arg(facts.secondsOnScreen, 0, 'g', 6);
+    QString text = QString("%1; y axis from %2 V to %3 V.")
+                       .arg(span)
                        .arg(facts.yMinimum, 0, 'g', 6)
                        .arg(facts.yMaximum, 0, 'g', 6);
     for (size_t trace = 0; trace < facts.latestValues.size(); ++trace) {

@@ -10,6 +10,9 @@ namespace tovanek::ui {
 
 struct ChartFacts {
     double secondsOnScreen = 0;
+    // A paused chart holds a span of its history still: the time at its right edge.
+    bool paused = false;
+    double rightSeconds = 0;
     double yMinimum = 0;
     double yMaximum = 0;
     QStringList traceNames;

@@ -262,7 +262,9 @@ QRegion StripChart::ChangedArea() const {
 
 void StripChart::DescribeNow() {
     sinceDescribed_.restart();
-    ChartFacts facts{pointsPerScreen_ * xGain_, yMinimum_, yMaximum_, legend_.Names(), {}};
+    const VisibleSpan span = Visible();
+    const double rightSeconds = static_cast<double>(std::max<int64_t>(span.rightIndex, 0)) * xGain_;
+    ChartFacts facts{span.points * xGain_, view_.IsPaused(), rightSeconds, span.yMinimum, span.yMaximum, legend_.Names(), {}};
     facts.latestValues.reserve(traces_.size());
     for (const TraceHistory &trace : traces_) facts.latestValues.push_back(trace.size() ? trace.At(trace.size() - 1) : std::nan(""));
     // A screen reader hears the measurement that the plot shows between cursors A and B.
