@@ -14,6 +14,7 @@
 #include "callback_recorder.h"
 #include "chart/chart_export.h"
 #include "chart/chart_svg.h"
+#include "chart/pause_button.h"
 #include "chart/strip_chart.h"
 #include "csv_file.h"
 #include "panel/panel_registry.h"
@@ -84,6 +85,16 @@ TEST_F(ChartExport, SaveImageWritesAPngOfTheChartsSize) {
         << error.toStdString();
     const QImage image(QString::fromStdString(folder / "chart.png"), "PNG");
     EXPECT_EQ(image.size(), chart->size() * chart->devicePixelRatio());
+    // The Pause button stays on the screen and out of the picture.
+    auto *pause = chart->findChild<tovanek::ui::PauseButton *>();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_FALSE(pause->isHidden());
+    const QImage withButton = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    pause->hide();
+    const QImage withoutButton = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    pause->show();
+    EXPECT_NE(withButton, withoutButton);
+    EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), withoutButton);
 }
 
 // What a drawing holds: the stroke colour of each line and how many points each has.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "chart/pause_button.h"
 #include "chart/strip_chart.h"
 #include "csv_format.h"
 
@@ -69,7 +70,15 @@ bool WriteRows(const ChartData &data, QSaveFile &file) {
 
 }  // namespace
 
-QImage ChartImage(StripChart &chart) { return chart.grab().toImage(); }
+// The Pause button is for the screen, not for a picture of the data.
+QImage ChartImage(StripChart &chart) {
+    PauseButton *pause = chart.findChild<PauseButton *>();
+    const bool shown = pause && !pause->isHidden();
+    if (shown) pause->hide();
+    QImage image = chart.grab().toImage();
+    if (shown) pause->show();
+    return image;
+}
 
 void CopyChartImage(StripChart &chart) { QApplication::clipboard()->setImage(ChartImage(chart)); }
 
