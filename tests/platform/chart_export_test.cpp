@@ -153,6 +153,12 @@ TEST_F(ChartExport, SvgDrawsVisibleTracesAsLinesInTheirColoursAndNamesThem) {
     EXPECT_TRUE(svg.texts.filter("Sim1/ai2").size() > 0) << svg.texts.join('|').toStdString();
     EXPECT_TRUE(svg.texts.filter(" V").size() > 0) << svg.texts.join('|').toStdString();
 
+    // Paused and zoomed into ten points, the drawing holds those and one either side.
+    chart->view().ZoomTo(chart->Live(), 9000, 9009, -1, 1);
+    const SvgContents zoomed = ReadSvg(tovanek::ui::ChartSvg(*chart));
+    EXPECT_FALSE(zoomed.lines.empty());
+    for (const auto &[stroke, points] : zoomed.lines) EXPECT_LE(points, 12) << stroke.toStdString();
+
     QString error;
     ASSERT_TRUE(tovanek::ui::SaveChartSvg(*chart, QString::fromStdString(folder / "chart.svg"), error)) << error.toStdString();
     EXPECT_FALSE(tovanek::ui::SaveChartSvg(*chart, QString::fromStdString(folder / "missing/chart.svg"), error));

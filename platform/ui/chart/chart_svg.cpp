@@ -8,10 +8,12 @@
 #include <QPolygonF>
 #include <QSaveFile>
 #include <QSvgGenerator>
+#include <algorithm>
 #include <cmath>
-#include <vector>
+#include <cstdint>
 
 #include "chart/chart_axes.h"
+#include "chart/chart_view.h"
 #include "chart/plot_image.h"
 #include "chart/strip_chart.h"
 
@@ -65,8 +67,10 @@ private:
     QPointF low_, high_;
 };
 
-void DrawTrace(QPainter &painter, const std::vector<double> &history, const PlotMapping &mapping) {
-    const int64_t oldest = mapping.newestIndex - static_cast<int64_t>(history.size()) + 1;
+// Only the points on the plot and one either side, which join the line to its edges, are visited.
+void DrawTrace(QPainter &painter, const TraceHistory &history, const PlotMapping &mapping) {
+    const int64_t first = std::max<int64_t>(static_cast<int64_t>(history.OldestIndex()), mapping.newestIndex - mapping.pointsPerScreen - 1);
+    const int64_t last = std::min<int64_t>(static_cast<int64_t>(history.totalAppended()) - 1, mapping.newestIndex + 1);
     QPolygonF line;
     ColumnEnvelope envelope(line);
     auto finishLine = [&] {
@@ -74,25 +78,27 @@ void DrawTrace(QPainter &painter, const std::vector<double> &history, const Plot
         if (line.size() > 1) painter.drawPolyline(line);
         line.clear();
     };
-    for (size_t position = 0; position < history.size(); ++position) {
-        const int64_t index = oldest + static_cast<int64_t>(position);
-        if (std::isnan(history[position]) || mapping.X(index) < mapping.plot.left()) {
+    for (int64_t index = first; index <= last; ++index) {
+        const double value = PointAt(history, index);
+        if (std::isnan(value)) {
             finishLine();
             continue;
         }
-        envelope.Add(mapping.Column(index), mapping.X(index), mapping.Y(history[position]));
+        envelope.Add(mapping.Column(index), mapping.X(index), mapping.Y(value));
     }
     finishLine();
 }
 
+// The span the chart shows, held still or live.
 void DrawTraces(QPainter &painter, StripChart &chart, const QRect &plot) {
-    const PlotMapping mapping{QRectF(plot), chart.NewestIndex(), chart.pointsPerScreen(), chart.yMinimum(), chart.yMaximum()};
+    const VisibleSpan span = chart.Visible();
+    const PlotMapping mapping{QRectF(plot), span.rightIndex, span.points, span.yMinimum, span.yMaximum};
     painter.save();
     painter.setClipRect(plot);
     for (int trace = 0; trace < chart.traceCount(); ++trace) {
         if (!chart.IsTraceVisible(trace)) continue;
         painter.setPen(QPen(chart.TraceColour(trace), 1));
-        DrawTrace(painter, chart.History(trace), mapping);
+        DrawTrace(painter, chart.Trace(trace), mapping);
     }
     painter.restore();
 }

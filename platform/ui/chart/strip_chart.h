@@ -89,6 +89,7 @@ public:
     // For tests and benchmarks.
     size_t PointsHeld(int trace) const;
     std::vector<double> History(int trace) const;
+    const TraceHistory &Trace(int trace) const { return traces_[static_cast<size_t>(trace)]; }
     TraceSummary Readout(int trace) const { return statistics_.Summary(static_cast<size_t>(trace)); }
     TraceLegend &Legend() { return legend_; }
     quint64 framesPainted() const { return framesPainted_; }
