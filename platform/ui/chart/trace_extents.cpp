@@ -61,7 +61,7 @@ void TraceExtents::WidenByPoints(uint64_t first, uint64_t last, const PointRing 
     if (first >= last) return;
     size_t slot = newestPoint_.SlotOf(first, points.size());
     for (uint64_t index = first; index < last; ++index) {
-        range.Take(points[slot]);
+        range.Widen(points[slot]);
         if (++slot == points.size()) slot = 0;
     }
 }
@@ -70,7 +70,7 @@ void TraceExtents::WidenByGroups(const Level &level, uint64_t first, uint64_t la
     if (first >= last) return;
     size_t slot = level.newest.SlotOf(first, level.groups.size());
     for (uint64_t group = first; group < last; ++group) {
-        range.Take(level.groups[slot]);
+        range.Widen(level.groups[slot]);
         if (++slot == level.groups.size()) slot = 0;
     }
 }

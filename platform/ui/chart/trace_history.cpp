@@ -48,7 +48,7 @@ bool TraceHistory::Extent(uint64_t first, uint64_t last, float &lowest, float &h
     if (first >= last) return false;
     ValueRange range = ValueRange::Empty();
     extents_.Widen(first, last, points_, range);
-    if (range.empty()) return false;
+    if (range.HoldsNothing()) return false;
     lowest = range.lowest;
     highest = range.highest;
     return true;

@@ -13,13 +13,13 @@ struct ValueRange {
     static constexpr ValueRange Empty() {
         return {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     }
-    bool empty() const { return !(lowest <= highest); }
+    bool HoldsNothing() const { return !(lowest <= highest); }
     // A NaN never compares, so a gap widens nothing.
-    void Take(float value) {
+    void Widen(float value) {
         if (value < lowest) lowest = value;
         if (value > highest) highest = value;
     }
-    void Take(const ValueRange &other) {
+    void Widen(const ValueRange &other) {
         if (other.lowest < lowest) lowest = other.lowest;
         if (other.highest > highest) highest = other.highest;
     }
