@@ -120,14 +120,19 @@ void FillTenMinutes(StripChart &chart) {
     }
 }
 
+// A chart of the given size, a thousand points a screen, whose 32 traces hold ten minutes.
+void ShowTenMinutes(StripChart &chart, QSize size) {
+    chart.resize(size);
+    chart.setPointsPerScreen(1000);
+    chart.setTraceCount(kViewTraces);
+    FillTenMinutes(chart);
+}
+
 // A full redraw of a live 900 x 300 chart whose traces hold ten minutes: what a resize or a new range
 // costs once the history is full.
 void BM_TenMinuteChartFullRedraw(benchmark::State &state) {
     StripChart chart;
-    chart.resize(900, 300);
-    chart.setPointsPerScreen(1000);
-    chart.setTraceCount(kViewTraces);
-    FillTenMinutes(chart);
+    ShowTenMinutes(chart, {900, 300});
     QImage target(chart.size(), QImage::Format_RGB32);
     chart.setAlwaysRedrawFully(true);
     for (auto _ : state) chart.render(&target);
@@ -138,10 +143,7 @@ BENCHMARK(BM_TenMinuteChartFullRedraw)->Unit(benchmark::kMillisecond);
 // points) on a plot about 1,900 columns wide: each column's lowest and highest come from the summaries.
 void BM_WholeHistoryViewFrame(benchmark::State &state) {
     StripChart chart;
-    chart.resize(2000, 400);
-    chart.setPointsPerScreen(1000);
-    chart.setTraceCount(kViewTraces);
-    FillTenMinutes(chart);
+    ShowTenMinutes(chart, {2000, 400});
     const tovanek::ui::LiveSpan live = chart.Live();
     chart.view().ZoomTo(live, static_cast<double>(live.oldestIndex), static_cast<double>(live.newestIndex), -10, 10);
     QImage target(chart.size(), QImage::Format_RGB32);

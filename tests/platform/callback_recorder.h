@@ -37,6 +37,17 @@ private:
     std::vector<int> loaded_;
 };
 
+// A test of one panel: good.ui loaded as `panel` before each case.
+class GoodPanelTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        panel = LoadGood();
+        ASSERT_GT(panel, 0);
+    }
+    int panel = 0;
+};
+
 }  // namespace tovanek::test
 
 #endif

@@ -168,7 +168,7 @@ TEST_F(ChartExport, SvgDrawsVisibleTracesAsLinesInTheirColoursAndNamesThem) {
 TEST_F(ChartExport, AFileThatCannotBeWrittenIsRefusedNamingIt) {
     const QString path = QString::fromStdString(folder / "missing/chart.csv");
     QString error;
-    EXPECT_FALSE(tovanek::ui::SaveChartData(*chart, path, error));
+    EXPECT_FALSE(tovanek::ui::WriteChartData(tovanek::ui::TakeChartData(*chart), path, error));
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
     EXPECT_FALSE(tovanek::ui::SaveChartImage(*chart, QString::fromStdString(folder / "missing/chart.png"), error));
 }

@@ -13,15 +13,7 @@ namespace {
 
 constexpr int kLabel = 30, kChannelText = 6, kSwatch = 16, kNoSuchControl = 99;
 
-class ControlText : public UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        panel = LoadGood();
-        ASSERT_GT(panel, 0);
-    }
-    int panel = 0;
-};
+using ControlText = GoodPanelTest;
 
 TEST_F(ControlText, LabelShowsTheTextLiterallyAndEmptyClearsIt) {
     auto *label = FindControlAs<QLabel>(panel, kLabel);

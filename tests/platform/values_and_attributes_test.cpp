@@ -16,15 +16,7 @@ using tovanek::ui::StripChart;
 
 namespace {
 
-class Values : public UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        panel = LoadGood();
-        ASSERT_GT(panel, 0);
-    }
-    int panel = 0;
-};
+using Values = GoodPanelTest;
 
 TEST_F(Values, EachControlGivesItsType) {
     char text[256];

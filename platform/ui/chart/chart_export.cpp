@@ -112,8 +112,4 @@ bool WriteChartData(const ChartData &data, const QString &path, QString &error) 
     return false;
 }
 
-bool SaveChartData(const StripChart &chart, const QString &path, QString &error) {
-    return WriteChartData(TakeChartData(chart), path, error);
-}
-
 }  // namespace tovanek::ui

@@ -32,7 +32,6 @@ ChartData TakeChartData(const StripChart &chart);
 // are left out. The chart's group is taken from its name ("chartB" is group B, any other group A).
 // Written in pieces to a file that appears whole or not at all; callable from any thread.
 bool WriteChartData(const ChartData &data, const QString &path, QString &error);
-bool SaveChartData(const StripChart &chart, const QString &path, QString &error);
 
 }  // namespace tovanek::ui
 
