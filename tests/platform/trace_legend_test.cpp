@@ -37,7 +37,8 @@ protected:
         const double values[] = {first, second};
         chart->Append(values, 2, 0, 0, TickStamp{true, slot, 1.0});
     }
-    QString EntryText(int trace) { return chart->Legend().item(trace)->text(); }
+    QString EntryData(int trace, int role = Qt::DisplayRole) { return chart->Legend().model()->index(trace, 0).data(role).toString(); }
+    QString EntryText(int trace) { return EntryData(trace); }
     int PixelsOf(QColor colour) {
         chart->Legend().RefreshReadouts();
         const QImage picture = chart->grab(chart->AxesNow().plot).toImage().convertToFormat(QImage::Format_RGB32);
@@ -77,7 +78,7 @@ TEST_F(Legend, ReadoutsCoverEveryValueSinceTheResetAndSkipGapsAndNaN) {
     EXPECT_TRUE(EntryText(0).contains("min -1.000 V"));
     EXPECT_TRUE(EntryText(0).contains("max 3.000 V"));
     EXPECT_TRUE(EntryText(0).contains("mean 1.000 V"));
-    EXPECT_TRUE(chart->Legend().item(1)->data(Qt::AccessibleTextRole).toString().contains("latest 4.000 volts"));
+    EXPECT_TRUE(EntryData(1, Qt::AccessibleTextRole).contains("latest 4.000 volts"));
 
     // The statistics run since Start, not only over what the ring still holds.
     for (uint64_t slot = 6; slot < 6 + 300; ++slot) AppendPair(slot, 0.0, 0.0);
@@ -121,12 +122,12 @@ TEST_F(Legend, AHiddenTraceLeavesThePlotAndComesBack) {
     ASSERT_GT(greenShown, 0);
 
     chart->Legend().setFocus();
-    chart->Legend().setCurrentRow(0);
+    chart->Legend().setCurrentIndex(chart->Legend().model()->index(0, 0));
     Press(Qt::Key_Space);
     EXPECT_FALSE(chart->IsTraceVisible(0));
     EXPECT_EQ(PixelsOf(blue), 0);
     EXPECT_EQ(PixelsOf(green), greenShown);
-    EXPECT_TRUE(chart->Legend().item(0)->data(Qt::AccessibleTextRole).toString().contains("hidden"));
+    EXPECT_TRUE(EntryData(0, Qt::AccessibleTextRole).contains("hidden"));
 
     // Points that come while hidden are kept and drawn once shown.
     for (uint64_t slot = 101; slot <= 120; ++slot) AppendPair(slot, 1.0, -5.0);
@@ -138,7 +139,7 @@ TEST_F(Legend, AHiddenTraceLeavesThePlotAndComesBack) {
 
 TEST_F(Legend, AClickOnAnEntryTogglesItsTrace) {
     TraceLegend &legend = chart->Legend();
-    const QPoint centre = legend.visualItemRect(legend.item(1)).center();
+    const QPoint centre = legend.visualRect(legend.model()->index(1, 0)).center();
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent click(type, centre, legend.viewport()->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(legend.viewport(), &click);

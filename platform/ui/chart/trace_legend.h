@@ -3,17 +3,19 @@
 #ifndef TOVANEK_UI_TRACE_LEGEND_H
 #define TOVANEK_UI_TRACE_LEGEND_H
 
-#include <QListWidget>
+#include <QListView>
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
 
+#include "chart/legend_entry_delegate.h"
+#include "chart/legend_model.h"
 #include "chart/trace_palette.h"
 #include "chart/trace_statistics.h"
 
 namespace tovanek::ui {
 
-class TraceLegend : public QListWidget {
+class TraceLegend : public QListView {
     Q_OBJECT
 
 public:
@@ -23,7 +25,7 @@ public:
     explicit TraceLegend(const TraceStatistics &statistics, QWidget *parent = nullptr);
     // Lists `traces` entries; a trace without a name is called "Trace N".
     void Show(const QStringList &names, const TracePalette &palette, int traces);
-    QStringList Names() const { return names_; }
+    QStringList Names() const { return model_.Names(); }
     // The chart's value range, which decides how many digits the readouts give.
     void SetRange(double minimum, double maximum);
     // Rewrites the readouts now rather than at the next refresh.
@@ -39,15 +41,12 @@ protected:
 
 private:
     void RefreshIfChanged();
-    void ShowEntry(int trace);
 
     const TraceStatistics &statistics_;
-    QStringList names_;
-    std::vector<QColor> colours_;
-    std::vector<char> visible_;
+    LegendModel model_;
+    LegendEntryDelegate entryPainter_;
     QTimer readoutTimer_;
     uint64_t shownGeneration_ = UINT64_MAX;
-    int decimals_ = 3;
     quint64 readoutRefreshes_ = 0;
 };
 

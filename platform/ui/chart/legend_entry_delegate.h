@@ -1,0 +1,24 @@
+// Paints a legend entry as its lines of text, one call a line: the general item painting lays each entry
+// out three times (to size it, to elide it, to draw it), which cost more than the rest of a frame.
+#ifndef TOVANEK_UI_LEGEND_ENTRY_DELEGATE_H
+#define TOVANEK_UI_LEGEND_ENTRY_DELEGATE_H
+
+#include <QStyledItemDelegate>
+
+namespace tovanek::ui {
+
+class LegendEntryDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    // Lines of text in an entry: the name and four readouts.
+    static constexpr int kLines = 5;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+}  // namespace tovanek::ui
+
+#endif
