@@ -49,14 +49,14 @@ protected:
     QRect Plot() const { return chart->AxesNow().plot; }
     // The legend's readouts go on while paused; only the rest of the chart is held.
     QImage PlotAndAxes() const { return chart->grab(QRect(0, 0, chart->width() - chart->Legend().width(), chart->height())).toImage(); }
-    // Pixels of row `value` inside the plot that are not background, leaving out the Pause button.
+    // Pixels of row `value` inside the plot that are not background.
     int LitAt(const QImage &image, double value) const {
         const QRect plot = Plot();
         const VisibleSpan span = chart->Visible();
         const int row = plot.top() + PlotScale{plot.width(), plot.height(), 1, span.yMinimum, span.yMaximum}.Row(value);
         int lit = 0;
         for (int x = plot.left(); x <= plot.right(); ++x)
-            lit += !button->geometry().contains(x, row) && image.pixelColor(x, row) != tovanek::ui::kPlotBackground;
+            lit += image.pixelColor(x, row) != tovanek::ui::kPlotBackground;
         return lit;
     }
     std::vector<double> XLabelTimes() const {

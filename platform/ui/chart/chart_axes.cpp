@@ -34,7 +34,7 @@ QString Volts(double value, int decimals) {
 }
 
 // Ticks at whole multiples of the step, so that their values are exact to the digits shown.
-std::vector<AxisLabel> YLabels(const QFontMetrics &metrics, int plotHeight, const AxesView &view) {
+std::vector<AxisLabel> YLabels(LabelShapes &shapes, int plotHeight, const AxesView &view) {
     const double span = view.yMaximum - view.yMinimum;
     const double step = NiceStep(span / std::max(1, plotHeight / kPixelsPerYTick));
     const int decimals = DecimalsFor(step);
@@ -43,7 +43,7 @@ std::vector<AxisLabel> YLabels(const QFontMetrics &metrics, int plotHeight, cons
         const double share = (view.yMaximum - k * step) / span;
         labels.push_back({Volts(k * step, decimals), {}, static_cast<int>(std::lround(share * (plotHeight - 1)))});
     }
-    for (AxisLabel &label : labels) label.box.setSize({metrics.horizontalAdvance(label.text) + 1, metrics.height()});
+    for (AxisLabel &label : labels) label.box.setSize({shapes.Width(label.text) + 1, shapes.Metrics().height()});
     return labels;
 }
 
@@ -54,22 +54,25 @@ void PlaceYLabels(std::vector<AxisLabel> &labels, const QRect &plot) {
     }
 }
 
-std::vector<AxisLabel> XLabels(const QFontMetrics &metrics, const QRect &area, const QRect &plot, const AxesView &view) {
+std::vector<AxisLabel> XLabels(LabelShapes &shapes, const QRect &area, const QRect &plot, const AxesView &view) {
     const double gain = view.secondsPerPoint;
     const double newest = static_cast<double>(std::max<int64_t>(view.newestIndex, 0));
     const double right = newest * gain;
     const double left = right - view.pointsPerScreen * gain;
-    const QString widest = FormatTime(right, std::max(3, view.precision), right);
+    QString widest = FormatTime(right, std::max(3, view.precision), right);
+    // Every digit as a zero: as wide in a font of even figures, and one shape for a whole run.
+    for (QChar &character : widest)
+        if (character.isDigit()) character = u'0';
     const double pixelsPerSecond = plot.width() / (view.pointsPerScreen * gain);
-    const double step = NiceTimeStep((metrics.horizontalAdvance(widest) + kXLabelSpacing) / pixelsPerSecond);
+    const double step = NiceTimeStep((shapes.Width(widest) + kXLabelSpacing) / pixelsPerSecond);
     const int decimals = std::max(DecimalsFor(step), std::max(0, view.precision));
     std::vector<AxisLabel> labels;
     for (double k = std::ceil(std::max(0.0, left) / step - 1e-9); k * step <= right + step * 1e-9; ++k) {
         const double fromRight = (right - k * step) * pixelsPerSecond;
         const int x = plot.left() + plot.width() - 1 - static_cast<int>(std::lround(fromRight));
         AxisLabel label{FormatTime(k * step, decimals, right), {}, x};
-        const int width = metrics.horizontalAdvance(label.text) + 1;
-        label.box = QRect(x - width / 2, plot.bottom() + kTickLength + 1, width, metrics.height());
+        const int width = shapes.Width(label.text) + 1;
+        label.box = QRect(x - width / 2, plot.bottom() + kTickLength + 1, width, shapes.Metrics().height());
         if (area.contains(label.box) && x >= plot.left()) labels.push_back(label);
     }
     return labels;
@@ -96,39 +99,54 @@ QString FormatTime(double seconds, int decimals, double largestOnAxis) {
     return QString("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QChar('0')).arg(secondsText);
 }
 
-AxesLayout LayOutAxes(const QFontMetrics &metrics, const QRect &area, const AxesView &view) {
-    const int top = metrics.height() / 2 + 1;
-    const int bottom = kTickLength + 1 + metrics.height();
+AxesLayout LayOutAxes(LabelShapes &shapes, const QRect &area, const AxesView &view) {
+    const int lineHeight = shapes.Metrics().height();
+    const int top = lineHeight / 2 + 1;
+    const int bottom = kTickLength + 1 + lineHeight;
     const int plotHeight = std::max(1, area.height() - top - bottom);
     AxesLayout layout;
-    layout.yLabels = YLabels(metrics, plotHeight, view);
+    layout.yLabels = YLabels(shapes, plotHeight, view);
     int widest = 0;
     for (const AxisLabel &label : layout.yLabels) widest = std::max(widest, label.box.width());
     layout.plot = area.adjusted(widest + kTickLength + kLabelGap, top, -kRightMargin, -bottom);
     if (!layout.plot.isValid()) return layout;
     PlaceYLabels(layout.yLabels, layout.plot);
-    layout.xLabels = XLabels(metrics, area, layout.plot, view);
+    layout.xLabels = XLabels(shapes, area, layout.plot, view);
     return layout;
 }
 
-void PaintAxes(QPainter &painter, const AxesLayout &layout) {
-    const QRect everything(QPoint(INT_MIN / 2, INT_MIN / 2), QPoint(INT_MAX / 2, INT_MAX / 2));
-    PaintAxes(painter, layout, QRegion(everything));
-}
+namespace {
 
-void PaintAxes(QPainter &painter, const AxesLayout &layout, const QRegion &exposed) {
+// Draws the frame and those ticks and labels that meet `exposed`, each label with `drawLabel`.
+template <typename DrawLabel>
+void PaintAxesWith(QPainter &painter, const AxesLayout &layout, const QRegion &exposed, DrawLabel drawLabel) {
     const QRect &plot = layout.plot;
     painter.drawRect(plot.adjusted(-1, -1, 0, 0));
     for (const AxisLabel &label : layout.yLabels) {
         const QLine tick(plot.left() - kTickLength, label.tick, plot.left() - 1, label.tick);
         if (!exposed.intersects(label.box.united(QRect(tick.p1(), tick.p2())))) continue;
         painter.drawLine(tick);
-        painter.drawText(label.box, Qt::AlignRight | Qt::AlignVCenter, label.text);
+        drawLabel(label, Qt::AlignRight);
     }
     for (const AxisLabel &label : layout.xLabels) {
         painter.drawLine(label.tick, plot.bottom() + 1, label.tick, plot.bottom() + kTickLength);
-        if (exposed.intersects(label.box)) painter.drawText(label.box, Qt::AlignHCenter | Qt::AlignTop, label.text);
+        if (exposed.intersects(label.box)) drawLabel(label, Qt::AlignHCenter);
     }
+}
+
+}  // namespace
+
+void PaintAxes(QPainter &painter, const AxesLayout &layout) {
+    const QRect everything(QPoint(INT_MIN / 2, INT_MIN / 2), QPoint(INT_MAX / 2, INT_MAX / 2));
+    PaintAxesWith(painter, layout, QRegion(everything), [&painter](const AxisLabel &label, Qt::Alignment horizontal) {
+        painter.drawText(label.box, horizontal | Qt::AlignTop, label.text);
+    });
+}
+
+void PaintAxes(QPainter &painter, const AxesLayout &layout, const QRegion &exposed, LabelShapes &shapes) {
+    PaintAxesWith(painter, layout, exposed, [&](const AxisLabel &label, Qt::Alignment horizontal) {
+        shapes.Draw(painter, label.box, horizontal, label.text);
+    });
 }
 
 }  // namespace tovanek::ui

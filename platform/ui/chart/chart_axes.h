@@ -2,13 +2,14 @@
 #ifndef TOVANEK_UI_CHART_AXES_H
 #define TOVANEK_UI_CHART_AXES_H
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
 #include <QRegion>
 #include <QString>
 #include <cstdint>
 #include <vector>
+
+#include "chart/label_shapes.h"
 
 namespace tovanek::ui {
 
@@ -38,10 +39,11 @@ struct AxesLayout {
 
 // Ticks at nice values (y in volts, x in seconds, m:ss or h:mm:ss) and the plot area they leave; every
 // label box lies inside `area`, a label that would not fit is left out.
-AxesLayout LayOutAxes(const QFontMetrics &metrics, const QRect &area, const AxesView &view);
+AxesLayout LayOutAxes(LabelShapes &shapes, const QRect &area, const AxesView &view);
+// Labels as text, for painters that keep text as text (a drawing).
 void PaintAxes(QPainter &painter, const AxesLayout &layout);
-// Only the ticks and labels that meet `exposed`: shaping a label's text costs the same clipped or not.
-void PaintAxes(QPainter &painter, const AxesLayout &layout, const QRegion &exposed);
+// Only the ticks and labels that meet `exposed`, with labels shaped once for the screen.
+void PaintAxes(QPainter &painter, const AxesLayout &layout, const QRegion &exposed, LabelShapes &shapes);
 
 // 1, 2 or 5 times a power of ten, at least `raw`.
 double NiceStep(double raw);

@@ -1,8 +1,6 @@
 // The button only mirrors the chart's view: pausing by key, wheel or drag checks it too.
 #include "chart/pause_button.h"
 
-#include <QEvent>
-
 #include "chart/strip_chart.h"
 
 namespace tovanek::ui {
@@ -15,25 +13,12 @@ PauseButton::PauseButton(StripChart &chart) : QToolButton(&chart), chart_(chart)
     ShowState(false);
     connect(this, &QToolButton::clicked, this, [this](bool paused) { chart_.view().SetPaused(chart_.Live(), paused); });
     connect(&chart.view(), &ChartView::pausedChanged, this, &PauseButton::ShowState);
-    chart.installEventFilter(this);
-}
-
-bool PauseButton::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == &chart_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) Place();
-    return false;
 }
 
 void PauseButton::ShowState(bool paused) {
     setChecked(paused);
     setText(paused ? "Paused" : "Pause");
     setAccessibleDescription(paused ? "The view is held; acquisition goes on" : "The view follows the newest points");
-    adjustSize();
-    Place();
-}
-
-void PauseButton::Place() {
-    const QRect plot = chart_.AxesNow().plot;
-    move(plot.right() - width() - 2, plot.top() + 2);
 }
 
 }  // namespace tovanek::ui

@@ -1,4 +1,4 @@
-// The Pause toggle in a strip chart's top-right corner; it reads "Paused" while the view is held.
+// The Pause toggle that heads a strip chart's legend; it reads "Paused" while the view is held.
 #ifndef TOVANEK_UI_PAUSE_BUTTON_H
 #define TOVANEK_UI_PAUSE_BUTTON_H
 
@@ -14,12 +14,8 @@ class PauseButton : public QToolButton {
 public:
     explicit PauseButton(StripChart &chart);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void ShowState(bool paused);
-    void Place();
 
     StripChart &chart_;
 };

@@ -2,19 +2,12 @@
 #include "chart/paused_plot.h"
 
 #include <QPainter>
-#include <QPen>
 #include <cmath>
 
 #include "chart/plot_image.h"
 
 namespace tovanek::ui {
 namespace {
-
-QPen TracePen(QColor colour) {
-    QPen pen(colour, 1);
-    pen.setCosmetic(true);
-    return pen;
-}
 
 int64_t FirstIndexOfColumn(const VisibleSpan &span, int column, int width) {
     return static_cast<int64_t>(std::ceil(span.IndexAtColumn(column - 0.5, width)));

@@ -11,6 +11,9 @@
 namespace tovanek::ui {
 namespace {
 
+// Qt hands a blit of more rows than about this to its thread pool, and on a small machine the hand-over
+// costs more than the copy, so the image goes up in bands.
+constexpr int kRowsPerBand = 64;
 
 // Joins points column by column: points sharing a column become one vertical span from lowest to
 // highest, and consecutive columns are joined from the last point of one to the first of the next.
@@ -57,12 +60,6 @@ private:
     int highest_ = 0;
     int last_ = 0;
 };
-
-QPen TracePen(QColor colour) {
-    QPen pen(colour, 1);
-    pen.setCosmetic(true);
-    return pen;
-}
 
 // The first point index whose absolute column is `column` or later.
 uint64_t FirstIndexFrom(int64_t column, const PlotScale &scale) {
@@ -148,6 +145,21 @@ void PlotImage::DrawTraces(const std::vector<TraceHistory> &traces, size_t newes
         const size_t held = traces[trace].size();
         DrawTrace(painter, traces[trace], held > newestPoints ? held - newestPoints : 0, scale, lines_);
     }
+}
+
+void PlotImage::Show(QPainter &painter, const QRect &target) const {
+    const double rowsPerPixel = static_cast<double>(image_.height()) / target.height();
+    for (int top = 0; top < image_.height(); top += kRowsPerBand) {
+        const int rows = std::min(kRowsPerBand, image_.height() - top);
+        const QRectF band(target.left(), target.top() + top / rowsPerPixel, target.width(), rows / rowsPerPixel);
+        painter.drawImage(band, image_, QRectF(0, top, image_.width(), rows));
+    }
+}
+
+QPen TracePen(QColor colour) {
+    QPen pen(colour, 1);
+    pen.setCosmetic(true);
+    return pen;
 }
 
 }  // namespace tovanek::ui

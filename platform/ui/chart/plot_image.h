@@ -5,6 +5,9 @@
 #include <QColor>
 #include <QImage>
 #include <QLine>
+#include <QPainter>
+#include <QPen>
+#include <QRect>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +18,9 @@ namespace tovanek::ui {
 
 // Behind the traces, and behind the legend so that both read as one surface.
 inline const QColor kPlotBackground(16, 20, 24);
+
+// One device pixel wide at any scale, never antialiased.
+QPen TracePen(QColor colour);
 
 // Where points land: point n of a trace belongs to absolute column n * width / pointsPerScreen, and a
 // trace's newest point sits in the rightmost column.
@@ -49,6 +55,8 @@ public:
     // all traces, which matters with a thousand of them.
     void DrawTraces(const std::vector<TraceHistory> &traces, size_t newestPoints, const PlotScale &scale,
                     const TracePalette &palette);
+    // Copies the image onto `target`, which it fills at one image pixel per device pixel.
+    void Show(QPainter &painter, const QRect &target) const;
 
 private:
     QImage image_;

@@ -32,12 +32,14 @@ namespace {
 constexpr double kDefaultRefreshHz = 60.0;
 constexpr qint64 kDescriptionIntervalMs = 250;
 constexpr int kLegendWidth = 140;
+constexpr int kButtonGap = 2;
 // A tick further from the anchor than this many points starts a new time axis rather than overflow.
 constexpr double kLargestStep = 1e15;
 
 }  // namespace
 
-StripChart::StripChart(QWidget *parent) : QWidget(parent), legend_(statistics_, this) {
+StripChart::StripChart(QWidget *parent)
+    : QWidget(parent), legend_(statistics_, this), pauseButton_(new PauseButton(*this)) {
     connect(&frameTimer_, &QTimer::timeout, this, &StripChart::OnFrameDue);
     connect(&legend_, &TraceLegend::toggleRequested, this, [this](int trace) { SetTraceVisible(trace, !IsTraceVisible(trace)); });
     setMinimumSize(120, 80);
@@ -47,7 +49,6 @@ StripChart::StripChart(QWidget *parent) : QWidget(parent), legend_(statistics_, 
     sinceDescribed_.start();
     new ChartContextMenu(*this);  // owned by this chart, as its QObject child
     new ChartInput(*this);
-    new PauseButton(*this);
     connect(&view_, &ChartView::changed, this, [this] {
         axesChanged_ = true;
         RequestFullRedraw();
@@ -275,7 +276,12 @@ void StripChart::DescribeNow() {
 void StripChart::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     const int legendWidth = std::min(kLegendWidth, width() / 4);
-    legend_.setGeometry(width() - legendWidth, 0, legendWidth, height());
+    const int left = width() - legendWidth;
+    // The Pause button heads the legend, off the plot: it never hides the newest points, and no frame of
+    // new points has to repaint it.
+    const int buttonHeight = std::min(pauseButton_->sizeHint().height(), height() / 2);
+    pauseButton_->setGeometry(left, 0, legendWidth, buttonHeight);
+    legend_.setGeometry(left, buttonHeight + kButtonGap, legendWidth, height() - buttonHeight - kButtonGap);
     fullRedrawNeeded_ = true;
     axesChanged_ = true;
 }
@@ -298,7 +304,10 @@ LiveSpan StripChart::Live() const {
     return {static_cast<int64_t>(traces_[0].OldestIndex()), NewestIndex(), pointsPerScreen_, yMinimum_, yMaximum_};
 }
 
-AxesLayout StripChart::AxesNow() const { return LayOutAxes(fontMetrics(), AxesArea(), View()); }
+AxesLayout StripChart::AxesNow() const {
+    labelShapes_.Fit(font());
+    return LayOutAxes(labelShapes_, AxesArea(), View());
+}
 
 // The plot image has one pixel per device pixel, so traces stay sharp on a scaled display.
 void StripChart::FitPlotImage(const QRect &plotArea) {
@@ -321,10 +330,10 @@ void StripChart::paintEvent(QPaintEvent *event) {
     const QRegion background = event->region().subtracted(axes.plot.isValid() ? QRegion(axes.plot) : QRegion());
     for (const QRect &part : background) painter.fillRect(part, palette().window());
     if (!axes.plot.isValid()) return;
-    painter.drawImage(axes.plot, plot_.image());
+    plot_.Show(painter, axes.plot);
     cursors_.Paint(painter, axes.plot, shown, CursorFacts());
     painter.setPen(palette().color(QPalette::WindowText));
-    PaintAxes(painter, axes, event->region());
+    PaintAxes(painter, axes, event->region(), labelShapes_);
 }
 
 void StripChart::BringPlotUpToDate() {

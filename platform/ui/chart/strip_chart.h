@@ -22,6 +22,8 @@
 
 namespace tovanek::ui {
 
+class PauseButton;
+
 class StripChart : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int pointsPerScreen READ pointsPerScreen WRITE setPointsPerScreen)
@@ -156,10 +158,12 @@ private:
     QStringList names_;
     TraceStatistics statistics_;
     TraceLegend legend_;
+    PauseButton *pauseButton_;
     QElapsedTimer sinceDescribed_;
     // Points appended to each trace since the plot image was last brought up to date.
     std::vector<size_t> pendingPoints_;
     PlotImage plot_;
+    mutable LabelShapes labelShapes_;
     // Where the last paint put the plot, so that a frame of new points can repaint just that and below.
     QRect paintedPlot_;
     QTimer frameTimer_;
