@@ -1,8 +1,11 @@
 // What a chart tells about itself: the colour key, the legend, the axis labels and the accessible text.
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <cmath>
 
 #include "callback_recorder.h"
+#include "chart/label_shapes.h"
 #include "chart/strip_chart.h"
 #include "panel/panel_registry.h"
 #include "ui.h"
@@ -11,6 +14,7 @@ using namespace tovanek::test;
 using tovanek::ui::AxesLayout;
 using tovanek::ui::AxisLabel;
 using tovanek::ui::FindControlAs;
+using tovanek::ui::LabelShapes;
 using tovanek::ui::StripChart;
 
 namespace {
@@ -116,6 +120,47 @@ TEST_F(ChartKey, XTicksMoveWithTheData) {
     ASSERT_NE(same, after.xLabels.end()) << before.text.toStdString();
     const double pointsPerPixel = static_cast<double>(chart->pointsPerScreen()) / after.plot.width();
     EXPECT_NEAR(before.tick - same->tick, 10 / pointsPerPixel, 1.5);
+}
+
+// The pixels that text drew on a white image, as one rectangle.
+QRect InkBox(const QImage &image) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// A label drawn from its kept shape lands where drawing its text in the box puts it, whatever the room
+// left over on either side; glyph edges may shade differently by a fraction of a pixel.
+TEST_F(ChartKey, ALabelDrawnFromItsKeptShapeLandsWhereDrawingItsTextWould) {
+    const QFont font = chart->font();
+    LabelShapes shapes;
+    shapes.Fit(font);
+    for (const QString text : {"-0.3 V", "12.5 s", "1:05:00", "10 V"}) {
+        ASSERT_EQ(shapes.Width(text), QFontMetrics(font).horizontalAdvance(text));
+        for (const int room : {1, 2, 20})
+            for (const Qt::Alignment horizontal : {Qt::AlignRight, Qt::AlignHCenter}) {
+                const QRect box(3, 2, shapes.Width(text) + room, shapes.Metrics().height());
+                QImage kept(box.right() + 4, box.bottom() + 4, QImage::Format_RGB32);
+                kept.fill(Qt::white);
+                QImage drawn = kept;
+                QPainter fromShape(&kept);
+                fromShape.setFont(font);
+                shapes.Draw(fromShape, box, horizontal, text);
+                fromShape.end();
+                QPainter fromText(&drawn);
+                fromText.setFont(font);
+                fromText.drawText(box, horizontal | Qt::AlignTop, text);
+                fromText.end();
+                const QRect keptInk = InkBox(kept);
+                const QRect drawnInk = InkBox(drawn);
+                ASSERT_FALSE(keptInk.isEmpty());
+                EXPECT_LE((keptInk.topLeft() - drawnInk.topLeft()).manhattanLength(), 1) << text.toStdString()
+                    << ", room " << room << ", alignment " << horizontal;
+                EXPECT_LE((keptInk.bottomRight() - drawnInk.bottomRight()).manhattanLength(), 1) << text.toStdString() << ", room " << room << ", alignment " << horizontal;
+            }
+    }
 }
 
 TEST_F(ChartKey, TheAccessibleDescriptionGivesSpanRangeAndLatestValues) {

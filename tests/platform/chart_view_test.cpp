@@ -102,6 +102,8 @@ TEST_F(HeldView, APausedPictureStaysWhileTheHistoryGrowsAndResumingShowsTheNewPo
     EXPECT_EQ(chart->fullRedraws(), redraws);
     EXPECT_TRUE(button->isChecked());
     EXPECT_EQ(button->text(), "Paused");
+    // The button hides none of the plot, held or live.
+    EXPECT_FALSE(button->geometry().intersects(Plot()));
 
     chart->view().SetPaused(chart->Live(), false);
     EXPECT_FALSE(PlotAndAxes() == held);
