@@ -1,7 +1,8 @@
 // Whole-program benchmark: the real program with its window shown, 2 x 32 and 2 x 256 simulated
 // channels, group A at each interval, against an empty callback on the same timer control and a plain
 // precise QTimer, and against the same program redrawing both charts in full on every tick. The program
-// runs on the read-stamping driver shim, so each row also gives the gaps between reads as the driver saw them.
+// runs on the read-stamping driver shim, so each row also gives the gaps between reads as the driver saw them;
+// the rows of the empty callbacks give the gaps between the callbacks, what the machine allows at best.
 //
 // Usage (under a display, e.g. xvfb-run): tovanek_program_bench [seconds per run (20)] [interval ms ...]
 // Channels per group: TOVANEK_BENCH_CHANNELS, a comma-separated list (default 32,256), each measured in turn.
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,23 +64,57 @@ bool ParseSettings(int argc, char *argv[], BenchSettings &settings) {
     return true;
 }
 
+// The monotonic time of each empty callback, kept without allocating while a run goes on.
+class CallbackStamps {
+public:
+    CallbackStamps(int intervalMs, double seconds) { stamps_.reserve(static_cast<size_t>(seconds * 1000 / intervalMs * 2 + 100)); }
+    void Stamp() {
+        if (stamps_.size() == stamps_.capacity()) {
+            ++unstamped_;
+            return;
+        }
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        stamps_.push_back(int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec);
+    }
+    // Stamps from before the run began are left out, like the reads before a run's restart.
+    void Restart() { stamps_.clear(); }
+    bench::ReadPace Pace() const { return bench::PaceOf(stamps_.data(), stamps_.size(), unstamped_); }
+
+private:
+    std::vector<int64_t> stamps_;
+    uint64_t unstamped_ = 0;
+};
+
+// An empty callback's gaps are the floor that the machine's timer wake-ups set for any program's reads.
 bench::RunFigures EmptyTimerControl(int intervalMs, double seconds) {
+    CallbackStamps stamps(intervalMs, seconds);
     tovanek::ui::TimerControl timer;
-    QObject::connect(&timer, &tovanek::ui::TimerControl::ticked, [] {});
+    QObject::connect(&timer, &tovanek::ui::TimerControl::ticked, [&stamps] { stamps.Stamp(); });
     timer.setInterval(intervalMs / 1000.0);
     timer.setEnabled(true);
-    return bench::MeasureRun("empty callback, timer control", seconds, intervalMs / 1000.0,
-                             {[&] { return uint64_t{timer.deliveredTicks()}; },
-                              [&] { return uint64_t{timer.missedTicks()}; }});
+    stamps.Restart();
+    bench::RunFigures figures = bench::MeasureRun("empty callback, timer control", seconds, intervalMs / 1000.0,
+                                                  {[&] { return uint64_t{timer.deliveredTicks()}; },
+                                                   [&] { return uint64_t{timer.missedTicks()}; }});
+    figures.pace = stamps.Pace();
+    return figures;
 }
 
 bench::RunFigures PlainPreciseQTimer(int intervalMs, double seconds) {
+    CallbackStamps stamps(intervalMs, seconds);
     QTimer timer;
     uint64_t ticks = 0;
     timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        stamps.Stamp();
+    });
     timer.start(intervalMs);
-    return bench::MeasureRun("empty callback, precise QTimer", seconds, intervalMs / 1000.0, {[&] { return ticks; }});
+    bench::RunFigures figures =
+        bench::MeasureRun("empty callback, precise QTimer", seconds, intervalMs / 1000.0, {[&] { return ticks; }});
+    figures.pace = stamps.Pace();
+    return figures;
 }
 
 uint64_t FramesOfBothCharts() {

@@ -47,10 +47,17 @@ void RestartReadPace() {
 
 ReadPace TakeReadPace() {
     const ShimFunctions shim = Shim();
-    ReadPace pace;
-    if (!shim.taken) return pace;
+    if (!shim.taken) return {};
     const int64_t *stamps = nullptr;
-    pace.reads = shim.taken(&stamps, &pace.unstamped);
+    uint64_t unstamped = 0;
+    const size_t reads = shim.taken(&stamps, &unstamped);
+    return PaceOf(stamps, reads, unstamped);
+}
+
+ReadPace PaceOf(const int64_t *stamps, size_t count, uint64_t unstamped) {
+    ReadPace pace;
+    pace.reads = count;
+    pace.unstamped = unstamped;
     if (pace.reads < 2) return pace;
     std::vector<int64_t> gaps(pace.reads - 1);
     for (size_t index = 1; index < pace.reads; ++index) gaps[index - 1] = stamps[index] - stamps[index - 1];

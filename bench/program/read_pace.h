@@ -21,5 +21,7 @@ void UseReadStampingDriver();
 void RestartReadPace();
 // The gaps between the reads stamped since the last restart; no reads when the shim is not loaded.
 ReadPace TakeReadPace();
+// The same figures for any series of monotonic nanosecond stamps, oldest first.
+ReadPace PaceOf(const int64_t *stamps, size_t count, uint64_t unstamped);
 
 }  // namespace bench
