@@ -59,10 +59,7 @@ std::vector<AxisLabel> XLabels(LabelShapes &shapes, const QRect &area, const QRe
     const double newest = static_cast<double>(std::max<int64_t>(view.newestIndex, 0));
     const double right = newest * gain;
     const double left = right - view.pointsPerScreen * gain;
-    QString widest = FormatTime(right, std::max(3, view.precision), right);
-    // Every digit as a zero: as wide in a font of even figures, and one shape for a whole run.
-    for (QChar &character : widest)
-        if (character.isDigit()) character = u'0';
+    const QString widest = LabelShapes::WithDigitsAsZeros(FormatTime(right, std::max(3, view.precision), right));
     const double pixelsPerSecond = plot.width() / (view.pointsPerScreen * gain);
     const double step = NiceTimeStep((shapes.Width(widest) + kXLabelSpacing) / pixelsPerSecond);
     const int decimals = std::max(DecimalsFor(step), std::max(0, view.precision));

@@ -20,6 +20,12 @@ void LabelShapes::Fit(const QFont &font) {
 
 int LabelShapes::Width(const QString &text) { return ShapeOf(text).width; }
 
+QString LabelShapes::WithDigitsAsZeros(QString text) {
+    for (QChar &character : text)
+        if (character.isDigit()) character = u'0';
+    return text;
+}
+
 void LabelShapes::Draw(QPainter &painter, const QRect &box, Qt::Alignment horizontal, const QString &text) {
     const Shape &shape = ShapeOf(text);
     qreal left = box.x();

@@ -21,6 +21,8 @@ public:
     const QFontMetrics &Metrics() const { return metrics_; }
     // What QFontMetrics::horizontalAdvance gives.
     int Width(const QString &text);
+    // Every digit as a zero: as wide in a font of even figures, and one shape for many numbers.
+    static QString WithDigitsAsZeros(QString text);
     // Places the text in `box` as QPainter::drawText would with a horizontal alignment and the box one
     // line high.
     void Draw(QPainter &painter, const QRect &box, Qt::Alignment horizontal, const QString &text);

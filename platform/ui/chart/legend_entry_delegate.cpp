@@ -1,4 +1,4 @@
-// Lines wider than the entry are cut at its edge, except the name, which loses its middle instead.
+// A line wider than the entry loses its middle; whether it fits is known without shaping it anew.
 #include "chart/legend_entry_delegate.h"
 
 #include <QApplication>
@@ -21,8 +21,9 @@ void LegendEntryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QFontMetrics metrics(font);
     const QRect text = option.rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
     const QStringList lines = index.data(Qt::DisplayRole).toString().split(u'\n');
+    widths_.Fit(option.font);
     for (int line = 0; line < lines.size(); ++line) {
-        const QString shown = line == 0 ? metrics.elidedText(lines[0], Qt::ElideMiddle, text.width()) : lines[line];
+        const QString shown = Fitted(lines[line], line == 0, metrics, text.width());
         painter->drawText(QPointF(text.left(), text.top() + line * metrics.lineSpacing() + metrics.ascent()), shown);
     }
     if (option.state & QStyle::State_HasFocus) {
@@ -32,6 +33,11 @@ void LegendEntryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         (view ? view->style() : QApplication::style())->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, view);
     }
     painter->restore();
+}
+
+QString LegendEntryDelegate::Fitted(const QString &line, bool isName, const QFontMetrics &metrics, int width) const {
+    const int needed = widths_.Width(isName ? line : LabelShapes::WithDigitsAsZeros(line));
+    return needed <= width ? line : metrics.elidedText(line, Qt::ElideMiddle, width);
 }
 
 QSize LegendEntryDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const {

@@ -5,6 +5,8 @@
 
 #include <QStyledItemDelegate>
 
+#include "chart/label_shapes.h"
+
 namespace tovanek::ui {
 
 class LegendEntryDelegate : public QStyledItemDelegate {
@@ -17,6 +19,12 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    QString Fitted(const QString &line, bool isName, const QFontMetrics &metrics, int width) const;
+
+    // Widths of names and of readouts with their digits as zeros, which repeat from one refresh to the next.
+    mutable LabelShapes widths_;
 };
 
 }  // namespace tovanek::ui
