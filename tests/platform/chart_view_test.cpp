@@ -102,8 +102,9 @@ TEST_F(HeldView, APausedPictureStaysWhileTheHistoryGrowsAndResumingShowsTheNewPo
     EXPECT_EQ(chart->fullRedraws(), redraws);
     EXPECT_TRUE(button->isChecked());
     EXPECT_EQ(button->text(), "Paused");
-    // The button hides none of the plot, held or live.
+    // The button hides none of the plot, held or live, and Tab goes from it to the legend below it.
     EXPECT_FALSE(button->geometry().intersects(Plot()));
+    EXPECT_EQ(button->nextInFocusChain(), &chart->Legend());
 
     chart->view().SetPaused(chart->Live(), false);
     EXPECT_FALSE(PlotAndAxes() == held);

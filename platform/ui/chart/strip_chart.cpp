@@ -53,6 +53,8 @@ StripChart::StripChart(QWidget *parent)
         axesChanged_ = true;
         RequestFullRedraw();
     });
+    // Tab follows the screen: the Pause button, then the legend below it.
+    setTabOrder(pauseButton_, &legend_);
     FramePacer::Instance().Join(this);
 }
 
