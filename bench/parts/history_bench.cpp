@@ -16,7 +16,7 @@
 
 #include "chart/chart_export.h"
 #include "chart/strip_chart.h"
-#include "chart/trace_history.h"
+#include "chart/data/trace_history.h"
 #include "process_figures.h"
 
 namespace {

@@ -4,12 +4,13 @@
 #include <cstdarg>
 
 #include "run_time.h"
-#include "chart/colour_key.h"
+#include "colour_key.h"
 #include "chart/strip_chart.h"
 #include "timer/timer_control.h"
 #include "ui.h"
 
 using namespace tovanek::ui;
+using tovanek::chart::StripChart;
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "ui.h"
 
 using namespace tovanek::ui;
+using tovanek::chart::PointSlot;
+using tovanek::chart::StripChart;
 
 namespace {
 
@@ -37,7 +39,7 @@ extern "C" int UiSetAxisRange(int panel, int control, int axis, int mode, double
         if (found.status != UI_SUCCESS) return found.status;
         if (axis != UI_YAXIS || mode != UI_MANUAL) return UI_ERR_BAD_ATTRIBUTE;
         if (!StripChart::IsValidRange(minimum, maximum)) return UI_ERR_BAD_VALUE;
-        found.chart->SetYRange(minimum, maximum);
+        found.chart->setYRange(minimum, maximum);
         return UI_SUCCESS;
     });
 }
@@ -48,7 +50,9 @@ extern "C" int UiAppendChartPoints(int panel, int control, const void *values, i
         const ChartLookup found = FindChart(panel, control);
         if (found.status != UI_SUCCESS) return found.status;
         if (!IsValidAppend(values, count, startIndex, skipCount, dataType)) return UI_ERR_BAD_VALUE;
-        found.chart->Append(static_cast<const double *>(values), count, startIndex, skipCount, CurrentTick());
+        const TickStamp &tick = CurrentTick();
+        found.chart->Append(static_cast<const double *>(values), count, startIndex, skipCount,
+                            PointSlot{tick.active, tick.slot, tick.intervalSeconds});
         return UI_SUCCESS;
     });
 }

@@ -67,6 +67,7 @@ int StartQt(char **argv) {
     runTime.application = std::make_unique<QApplication>(runTime.argc, runTime.argv.data());
     QApplication::setQuitOnLastWindowClosed(false);
     runTime.terminationSignals = std::make_unique<TerminationSignals>();
+    runTime.framePacer = std::make_unique<tovanek::chart::FramePacer>();
     QObject::connect(runTime.terminationSignals.get(), &TerminationSignals::terminationRequested, CloseShownPanels);
     return 1;
 }

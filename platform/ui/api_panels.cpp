@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "callback_dispatcher.h"
+#include "chart_pacing.h"
 #include "panel/panel_binding.h"
 #include "panel/panel_file.h"
 #include "run_time.h"
@@ -25,6 +26,7 @@ int LoadPanel(RunTime &runTime, const char *fileName, int panelNumber) {
     if (!panel) return ReportLoadFailure(form.path, panelNumber, error);
     const int handle = runTime.panels.Add(std::move(panel));
     ConnectPanelEvents(*runTime.panels.Find(handle));
+    ConnectCharts(*runTime.panels.Find(handle)->root, runTime.framePacer.get());
     return handle;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/frame_pacer.h"
 #include "panel/panel_registry.h"
 #include "termination_signals.h"
 
@@ -21,6 +22,8 @@ struct RunTime {
     std::vector<char *> argv;
     std::unique_ptr<QApplication> application;
     std::unique_ptr<TerminationSignals> terminationSignals;
+    // Paces the frames of every chart against the ticks of every timer.
+    std::unique_ptr<chart::FramePacer> framePacer;
     PanelRegistry panels;
     bool quitRequested = false;
     // Set by SIGINT or SIGTERM: the program is on its way out through its close path.

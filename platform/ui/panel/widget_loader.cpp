@@ -18,7 +18,7 @@ QWidget *Make(QWidget *parent, const QString &name) {
 
 QWidget *WidgetLoader::createWidget(const QString &className, QWidget *parent, const QString &name) {
     if (className == QLatin1String("TimerControl")) return Make<TimerControl>(parent, name);
-    if (className == QLatin1String("StripChart")) return Make<StripChart>(parent, name);
+    if (className == QLatin1String("StripChart")) return Make<chart::StripChart>(parent, name);
     return QUiLoader::createWidget(className, parent, name);
 }
 

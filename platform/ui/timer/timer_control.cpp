@@ -15,7 +15,6 @@
 #include <cmath>
 
 #include "callback_dispatcher.h"
-#include "timer/after_ticks.h"
 #include "timer/tick_stamp.h"
 
 namespace tovanek::ui {
@@ -85,7 +84,7 @@ void TimerControl::OnExpiry() {
         }
         DeliverNextSlot();
     }
-    if (schedule == schedule_) RunAfterTicks({interval_});
+    if (schedule == schedule_) emit ticksDelivered(interval_);
 }
 
 void TimerControl::GiveUp(uint64_t count) {

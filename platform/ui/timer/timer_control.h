@@ -29,6 +29,9 @@ public:
 
 signals:
     void ticked();
+    // A wake-up's ticks were all delivered: the moment the next tick is furthest away, so work done
+    // now (a chart's frame) delays no read.
+    void ticksDelivered(double intervalSeconds);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -1,0 +1,29 @@
+// What a chart holds, as its readouts, pictures and exports read it: borrowed, valid until the chart
+// next changes.
+#ifndef TOVANEK_CHART_CHART_CONTENTS_H
+#define TOVANEK_CHART_CHART_CONTENTS_H
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "chart/data/trace_history.h"
+#include "chart/trace_palette.h"
+
+namespace tovanek::chart {
+
+struct ChartContents {
+    const std::vector<TraceHistory> &traces;
+    const TracePalette &palette;
+    // One name per trace, "Trace N" where none was given.
+    const QStringList &names;
+    double secondsPerPoint = 1;
+    // The range the chart shows while live.
+    double yMinimum = -10;
+    double yMaximum = 10;
+    QString group;
+};
+
+}  // namespace tovanek::chart
+
+#endif

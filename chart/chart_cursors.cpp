@@ -1,0 +1,96 @@
+// Readouts are built only when a paint shows them, so cursors cost nothing per tick.
+#include "chart/chart_cursors.h"
+
+#include <cmath>
+
+#include "chart/chart_axes.h"
+
+namespace tovanek::chart {
+namespace {
+
+const QColor kHoverColour(200, 200, 200);
+const QColor kMeasureColour(255, 210, 80);
+const QColor kReadoutBackground(0, 0, 0, 170);
+constexpr int kReadoutPadding = 4;
+
+QString TraceName(const ChartContents &context, int trace) {
+    return trace < context.names.size() && !context.names[trace].isEmpty() ? context.names[trace] : QString("Trace %1").arg(trace + 1);
+}
+
+QString Volts(double value) { return std::isnan(value) ? QString("–") : QString::number(value, 'g', 5) + " V"; }
+
+QString Seconds(double seconds) { return QString::number(seconds, 'g', 6) + " s"; }
+
+void DrawCursorLine(QPainter &painter, const QRect &plot, const VisibleSpan &span, int64_t index, QColor colour, const QString &tag) {
+    const double column = span.ColumnOf(static_cast<double>(index), plot.width());
+    if (column < 0 || column > plot.width() - 1) return;
+    const int x = plot.left() + static_cast<int>(std::lround(column));
+    painter.setPen(QPen(colour, 1, Qt::DashLine));
+    painter.drawLine(x, plot.top(), x, plot.bottom());
+    if (!tag.isEmpty()) painter.drawText(x + 2, plot.bottom() - 2, tag);
+}
+
+// As many lines as fit in the plot, the last one saying how many more there are.
+QStringList Fitting(QStringList lines, int lineHeight, int height) {
+    const int room = std::max(1, (height - 2 * kReadoutPadding) / std::max(1, lineHeight));
+    if (lines.size() <= room) return lines;
+    const qsizetype hidden = lines.size() - room + 1;
+    lines.resize(room - 1);
+    lines.append(QString("… %1 more").arg(hidden));
+    return lines;
+}
+
+// The box starts at column `x` and runs right, or ends there when it would leave the plot.
+void DrawReadout(QPainter &painter, const QRect &plot, int x, const QStringList &all) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QStringList lines = Fitting(all, metrics.height(), plot.height());
+    int width = 0;
+    for (const QString &line : lines) width = std::max(width, metrics.horizontalAdvance(line));
+    QRect box(x, plot.top() + 2, width + 2 * kReadoutPadding, static_cast<int>(lines.size()) * metrics.height() + 2 * kReadoutPadding);
+    if (box.right() > plot.right()) box.moveRight(x - 8);
+    painter.fillRect(box, kReadoutBackground);
+    painter.setPen(Qt::white);
+    painter.drawText(box.adjusted(kReadoutPadding, kReadoutPadding, 0, 0), Qt::AlignLeft | Qt::AlignTop, lines.join('\n'));
+}
+
+}  // namespace
+
+QStringList ChartCursors::HoverLines(const ChartContents &context, int64_t index) {
+    QStringList lines{"t = " + Seconds(static_cast<double>(index) * context.secondsPerPoint)};
+    for (size_t trace = 0; trace < context.traces.size(); ++trace) {
+        if (!context.palette.IsVisible(static_cast<int>(trace))) continue;
+        lines.append(TraceName(context, static_cast<int>(trace)) + ": " + Volts(PointAt(context.traces[trace], index)));
+    }
+    return lines;
+}
+
+QStringList ChartCursors::MeasureLines(const ChartContents &context) const {
+    if (!a_ || !b_) return {};
+    const double seconds = static_cast<double>(*b_ - *a_) * context.secondsPerPoint;
+    QStringList lines{"Δt = " + Seconds(seconds)};
+    lines.append("1/Δt = " + (seconds != 0 ? QString::number(1 / seconds, 'g', 6) + " Hz" : QString("–")));
+    for (size_t trace = 0; trace < context.traces.size(); ++trace) {
+        if (!context.palette.IsVisible(static_cast<int>(trace))) continue;
+        const double delta = PointAt(context.traces[trace], *b_) - PointAt(context.traces[trace], *a_);
+        lines.append(TraceName(context, static_cast<int>(trace)) + ": Δv = " + Volts(delta));
+    }
+    return lines;
+}
+
+void ChartCursors::Paint(QPainter &painter, const QRect &plot, const VisibleSpan &span, const ChartContents &context) const {
+    if (IsEmpty() || !plot.isValid()) return;
+    painter.save();
+    painter.setClipRect(plot);
+    if (a_) DrawCursorLine(painter, plot, span, *a_, kMeasureColour, "A");
+    if (b_) DrawCursorLine(painter, plot, span, *b_, kMeasureColour, "B");
+    const QStringList measured = MeasureLines(context);
+    if (!measured.isEmpty()) DrawReadout(painter, plot, plot.left() + 2, measured);
+    if (hoverColumn_) {
+        const int64_t index = std::llround(span.IndexAtColumn(*hoverColumn_, plot.width()));
+        DrawCursorLine(painter, plot, span, index, kHoverColour, {});
+        DrawReadout(painter, plot, plot.left() + static_cast<int>(std::lround(*hoverColumn_)) + 8, HoverLines(context, index));
+    }
+    painter.restore();
+}
+
+}  // namespace tovanek::chart

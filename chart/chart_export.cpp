@@ -1,0 +1,96 @@
+// Images come from the widget's own painting, so that an export looks exactly like the screen; data
+// goes through the owner's row writer, so that it reads like the owner's other files.
+#include "chart/chart_export.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "chart/chart_viewport.h"
+#include "chart/pause_button.h"
+
+namespace tovanek::chart {
+namespace {
+
+bool AnyValue(const std::vector<double> &scan) {
+    for (double value : scan)
+        if (!std::isnan(value)) return true;
+    return false;
+}
+
+// Text is handed to the file a megabyte at a time, so that memory does not grow with the history.
+constexpr size_t kWritePiece = 1 << 20;
+
+bool WritePiece(QSaveFile &file, std::string &text) {
+    const bool written = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+    text.clear();
+    return written;
+}
+
+bool WriteRows(const ChartData &data, const ChartRowWriter &rows, QSaveFile &file) {
+    std::string text = rows.Head(data);
+    const size_t held = data.traces.empty() ? 0 : data.traces[0].size();
+    std::vector<double> scan(data.traces.size());
+    for (size_t point = 0; point < held; ++point) {
+        for (size_t trace = 0; trace < data.traces.size(); ++trace) scan[trace] = data.traces[trace][point];
+        if (!AnyValue(scan)) continue;
+        const double seconds = static_cast<double>(data.firstIndex + point) * data.secondsPerPoint;
+        rows.AppendRow(text, data, seconds, scan.data(), scan.size());
+        if (text.size() >= kWritePiece && !WritePiece(file, text)) return false;
+    }
+    return WritePiece(file, text);
+}
+
+}  // namespace
+
+// The Pause button is for the screen, not for a picture of the data.
+QImage ChartImage(ChartViewport &chart) {
+    PauseButton *pause = chart.Widget().findChild<PauseButton *>();
+    const bool shown = pause && !pause->isHidden();
+    if (shown) pause->hide();
+    QImage image = chart.Widget().grab().toImage();
+    if (shown) pause->show();
+    return image;
+}
+
+void CopyChartImage(ChartViewport &chart) { QApplication::clipboard()->setImage(ChartImage(chart)); }
+
+bool SaveChartImage(ChartViewport &chart, const QString &path, QString &error) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && ChartImage(chart).save(&file, "PNG") && file.commit()) return true;
+    error = QString("%1: %2").arg(path, file.errorString());
+    return false;
+}
+
+ChartData TakeChartData(ChartViewport &chart) {
+    const ChartContents contents = chart.Contents();
+    ChartData data;
+    data.group = contents.group.toStdString();
+    for (const QString &name : contents.names) data.names.push_back(name.toStdString());
+    data.yMinimum = contents.yMinimum;
+    data.yMaximum = contents.yMaximum;
+    data.secondsPerPoint = contents.secondsPerPoint;
+    if (contents.traces.empty()) return data;
+    size_t held = SIZE_MAX;
+    for (const TraceHistory &trace : contents.traces) held = std::min(held, trace.size());
+    data.firstIndex = contents.traces[0].totalAppended() - held;
+    for (const TraceHistory &trace : contents.traces) {
+        const std::vector<double> history = trace.Copy();
+        data.traces.emplace_back(history.end() - static_cast<std::ptrdiff_t>(held), history.end());
+    }
+    return data;
+}
+
+bool WriteChartData(const ChartData &data, const ChartRowWriter &rows, const QString &path, QString &error) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && WriteRows(data, rows, file) && file.commit()) return true;
+    error = QString("%1: %2").arg(path, file.errorString());
+    return false;
+}
+
+}  // namespace tovanek::chart

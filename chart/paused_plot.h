@@ -1,0 +1,20 @@
+// Draws a fixed span of a chart's history once, for a view that does not follow the newest point.
+#ifndef TOVANEK_CHART_PAUSED_PLOT_H
+#define TOVANEK_CHART_PAUSED_PLOT_H
+
+#include <QImage>
+#include <vector>
+
+#include "chart/chart_view.h"
+#include "chart/data/trace_history.h"
+#include "chart/trace_palette.h"
+
+namespace tovanek::chart {
+
+// Wider spans than columns take each column's lowest and highest value from the history's extents, so
+// the cost follows the image width, not the points spanned; narrower spans join the few points shown.
+void DrawSpan(QImage &image, const std::vector<TraceHistory> &traces, const VisibleSpan &span, const TracePalette &palette);
+
+}  // namespace tovanek::chart
+
+#endif

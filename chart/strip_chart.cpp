@@ -1,0 +1,363 @@
+// Strip chart behaviour.
+//
+// Appends only store values and mark the chart dirty; its frame pacer decides when the picture is
+// prepared and shown (at most once per display frame, and between deliveries of points). New points
+// repaint only the plot and the time labels under it. Bringing the image up to date scrolls it by the
+// columns that the new points take and draws only those points; the whole image is redrawn only after a
+// resize, a new range, trace count or time scale, or when the traces did not all advance together.
+//
+// Points sit at their true time: appended in a slot of a schedule, the first value each trace takes
+// lands at the slot's nominal time on the chart's own time axis, so a missed slot leaves a gap (NaN
+// points, which are never joined across) and later points keep their places.
+#include "chart/strip_chart.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "chart/chart_context_menu.h"
+#include "chart/chart_description.h"
+#include "chart/chart_input.h"
+#include "chart/pause_button.h"
+#include "chart/paused_plot.h"
+
+namespace tovanek::chart {
+namespace {
+
+constexpr int kDescriptionIntervalMs = 250;
+constexpr int kLegendWidth = 140;
+constexpr int kButtonGap = 2;
+// A slot further from the anchor than this many points starts a new time axis rather than overflow.
+constexpr double kLargestStep = 1e15;
+
+}  // namespace
+
+StripChart::StripChart(QWidget *parent)
+    : QWidget(parent), legend_(statistics_, this), pauseButton_(new PauseButton(Viewport())),
+      contextMenu_(new ChartContextMenu(Viewport())) {
+    connect(&legend_, &TraceLegend::toggleRequested, this, [this](int trace) { SetTraceVisible(trace, !IsTraceVisible(trace)); });
+    setMinimumSize(120, 80);
+    // Each paint covers every pixel, so the group box behind need not be repainted on every frame.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    ResetHistory(1);
+    new ChartInput(Viewport());  // owned by this chart, as its QObject child
+    connect(&describeTimer_, &QTimer::timeout, this, &StripChart::DescribeIfChanged);
+    describeTimer_.start(kDescriptionIntervalMs);
+    connect(&view_, &ChartView::changed, this, [this] {
+        describedGeneration_ = UINT64_MAX;
+        axesChanged_ = true;
+        RequestFullRedraw();
+    });
+    // Tab follows the screen: the Pause button, then the legend below it.
+    setTabOrder(pauseButton_, &legend_);
+}
+
+StripChart::~StripChart() {
+    if (pacer_) pacer_->Leave(this);
+}
+
+void StripChart::SetPacer(FramePacer *pacer) {
+    if (pacer_) pacer_->Leave(this);
+    pacer_ = pacer;
+    if (pacer_) pacer_->Join(this);
+}
+
+void StripChart::SetRowWriter(std::shared_ptr<const ChartRowWriter> writer) { contextMenu_->SetRowWriter(std::move(writer)); }
+
+bool StripChart::IsValidGain(double secondsPerPoint) { return std::isfinite(secondsPerPoint) && secondsPerPoint > 0; }
+
+bool StripChart::IsValidRange(double minimum, double maximum) {
+    return std::isfinite(minimum) && std::isfinite(maximum) && minimum < maximum;
+}
+
+void StripChart::setPointsPerScreen(int points) {
+    if (points < 1 || points > kMaximumPointsPerScreen) return;
+    pointsPerScreen_ = points;
+    ResetHistory(traces_.size());
+}
+
+void StripChart::setTraceCount(int traces) {
+    if (!IsValidTraceCount(traces)) return;
+    ResetHistory(static_cast<size_t>(traces));
+}
+
+// Each trace is built in place: a history owns its blocks and is never copied.
+void StripChart::ResetHistory(size_t traces) {
+    const size_t held = std::max<size_t>(1, kPointBudget / traces);
+    traces_.clear();
+    traces_.reserve(traces);
+    for (size_t trace = 0; trace < traces; ++trace) traces_.emplace_back(held);
+    pendingPoints_.assign(traces, 0);
+    palette_.Fit(static_cast<int>(traces));
+    palette_.ShowAll();
+    statistics_.Reset(traces);
+    // A new history holds none of the points that a held view or the cursors referred to.
+    view_.SetPaused(Live(), false);
+    cursors_.ClearMeasures();
+    RefreshLegend();
+    RestartTimeAxis();
+}
+
+void StripChart::RestartTimeAxis() {
+    anchor_.set = false;
+    legend_.SetRange(yMinimum_, yMaximum_);
+    RequestFullRedraw();
+}
+
+void StripChart::SetKeyColour(int position, QColor colour) {
+    palette_.SetKeyColour(position, colour);
+    palette_.Fit(traceCount());
+    RefreshLegend();
+    RequestFullRedraw();
+}
+
+void StripChart::SetTraceNames(const QStringList &names) {
+    names_ = names;
+    RefreshLegend();
+}
+
+void StripChart::SetTraceVisible(int trace, bool visible) {
+    if (trace < 0 || trace >= traceCount() || IsTraceVisible(trace) == visible) return;
+    palette_.SetVisible(trace, visible);
+    RefreshLegend();
+    RequestFullRedraw();
+}
+
+void StripChart::RefreshLegend() {
+    legend_.Show(names_, palette_, traceCount());
+    DescribeNow();
+}
+
+void StripChart::setYMinimum(double minimum) {
+    if (!std::isfinite(minimum)) return;
+    yMinimum_ = minimum;
+    RestartTimeAxis();
+}
+
+void StripChart::setYMaximum(double maximum) {
+    if (!std::isfinite(maximum)) return;
+    yMaximum_ = maximum;
+    RestartTimeAxis();
+}
+
+void StripChart::setYRange(double minimum, double maximum) {
+    if (!IsValidRange(minimum, maximum)) return;
+    yMinimum_ = minimum;
+    yMaximum_ = maximum;
+    RestartTimeAxis();
+}
+
+void StripChart::setXGain(double secondsPerPoint) {
+    if (!IsValidGain(secondsPerPoint)) return;
+    xGain_ = secondsPerPoint;
+    RestartTimeAxis();
+}
+
+void StripChart::setXPrecision(int digits) {
+    if (!IsValidPrecision(digits)) return;
+    xPrecision_ = digits;
+    RequestFullRedraw();
+}
+
+// The first slot after a reset anchors the axis at the next index; a slot earlier than the anchor (a
+// schedule begun anew) anchors it again. Two appends in one slot, or a slot closer than one point to the
+// last, take the next index. Appends outside a schedule never skip.
+uint64_t StripChart::IndexForSlot(const PointSlot &slot) {
+    const uint64_t next = traces_[0].totalAppended();
+    const double seconds = slot.NominalSeconds();
+    const double steps = anchor_.set ? std::round((seconds - anchor_.seconds) / xGain_) : -1;
+    if (!(steps >= 0 && steps <= kLargestStep)) {
+        anchor_ = {true, seconds, next};
+        return next;
+    }
+    return std::max(next, anchor_.index + static_cast<uint64_t>(steps));
+}
+
+void StripChart::Append(const double *values, int count, int startIndex, int skipCount, const PointSlot &slot) {
+    const size_t stride = static_cast<size_t>(skipCount) + 1;
+    if (count > 0 && slot.timed) {
+        const uint64_t index = IndexForSlot(slot);
+        const size_t receiving = std::min(traces_.size(), static_cast<size_t>(count));
+        for (size_t trace = 0; trace < receiving; ++trace) {
+            pendingPoints_[trace] += index - std::min(index, traces_[trace].totalAppended());
+            traces_[trace].SkipTo(index);
+        }
+    }
+    for (int taken = 0; taken < count; ++taken) {
+        const size_t trace = static_cast<size_t>(taken) % traces_.size();
+        const double value = values[static_cast<size_t>(startIndex) + taken * stride];
+        traces_[trace].Append(value);
+        statistics_.Add(trace, value);
+        ++pendingPoints_[trace];
+    }
+    if (alwaysRedrawFully_) RedrawFully();
+    ScheduleFrame();
+}
+
+void StripChart::RequestFullRedraw() {
+    fullRedrawNeeded_ = true;
+    axesChanged_ = true;
+    ScheduleFrame();
+}
+
+// A held view changes only with its view, which asks for a full redraw: new points alone show nothing new.
+void StripChart::ScheduleFrame() {
+    if (view_.IsPaused() && !fullRedrawNeeded_) return;
+    if (pacer_) pacer_->FrameWanted(this);
+    else PresentFrame();
+}
+
+void StripChart::PrepareFrame() {
+    FitPlotImage(Axes().plot);
+    BringPlotUpToDate();
+    if (!plot_.image().isNull()) preparedNewest_ = NewestIndex();
+}
+
+void StripChart::PresentFrame() {
+    update(ChangedArea());
+    axesChanged_ = false;
+}
+
+// New points move the plot and the time labels under it, never the value labels beside it or the legend.
+QRegion StripChart::ChangedArea() const {
+    const QRect area = AxesArea();
+    if (axesChanged_ || !paintedPlot_.isValid()) return area;
+    QRegion changed(paintedPlot_);
+    changed += QRect(area.left(), paintedPlot_.bottom() + 1, area.width(), area.bottom() - paintedPlot_.bottom());
+    return changed;
+}
+
+// Statistics count every point taken, so an unchanged count and view mean nothing new to say.
+void StripChart::DescribeIfChanged() {
+    if (statistics_.generation() != describedGeneration_) DescribeNow();
+}
+
+void StripChart::DescribeNow() {
+    describedGeneration_ = statistics_.generation();
+    const VisibleSpan span = view_.Span(Live());
+    const double rightSeconds = static_cast<double>(std::max<int64_t>(span.rightIndex, 0)) * xGain_;
+    ChartFacts facts{span.points * xGain_, view_.IsPaused(), rightSeconds, span.yMinimum, span.yMaximum, legend_.Names(), {}};
+    facts.latestValues.reserve(traces_.size());
+    for (const TraceHistory &trace : traces_) facts.latestValues.push_back(trace.size() ? trace.At(trace.size() - 1) : std::nan(""));
+    // A screen reader hears the measurement that the plot shows between cursors A and B.
+    const QStringList measured = cursors_.MeasureLines(Contents());
+    setAccessibleDescription(measured.isEmpty() ? DescribeChart(facts) : DescribeChart(facts) + " " + measured.join(", ") + ".");
+}
+
+void StripChart::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    const int legendWidth = std::min(kLegendWidth, width() / 4);
+    const int left = width() - legendWidth;
+    // The Pause button heads the legend, off the plot: it never hides the newest points, and no frame of
+    // new points has to repaint it.
+    const int buttonHeight = std::min(pauseButton_->sizeHint().height(), height() / 2);
+    pauseButton_->setGeometry(left, 0, legendWidth, buttonHeight);
+    legend_.setGeometry(left, buttonHeight + kButtonGap, legendWidth, height() - buttonHeight - kButtonGap);
+    fullRedrawNeeded_ = true;
+    axesChanged_ = true;
+}
+
+QRect StripChart::AxesArea() const { return rect().adjusted(0, 0, -legend_.width(), 0); }
+
+AxesView StripChart::ShownAxes() const {
+    const VisibleSpan span = ShownSpan();
+    return {span.yMinimum, span.yMaximum, span.rightIndex, span.points, xGain_, xPrecision_};
+}
+
+// A live frame prepared after one tick and shown after the next shows the newest point of its picture.
+VisibleSpan StripChart::ShownSpan() const {
+    VisibleSpan span = view_.Span(Live());
+    if (!view_.IsPaused() && preparedNewest_) span.rightIndex = *preparedNewest_;
+    return span;
+}
+
+LiveSpan StripChart::Live() const {
+    return {static_cast<int64_t>(traces_[0].OldestIndex()), NewestIndex(), pointsPerScreen_, yMinimum_, yMaximum_};
+}
+
+AxesLayout StripChart::Axes() const {
+    labelShapes_.Fit(font());
+    return LayOutAxes(labelShapes_, AxesArea(), ShownAxes());
+}
+
+ChartContents StripChart::Contents() const {
+    return {traces_, palette_, legend_.Names(), xGain_, yMinimum_, yMaximum_, group_};
+}
+
+void StripChart::MeasuresChanged() {
+    update(AxesArea());
+    DescribeNow();
+}
+
+// The plot image has one pixel per device pixel, so traces stay sharp on a scaled display.
+void StripChart::FitPlotImage(const QRect &plotArea) {
+    const QSize devicePixels = (QSizeF(plotArea.size()) * devicePixelRatioF()).toSize();
+    if (!plotArea.isValid() || plot_.image().size() == devicePixels) return;
+    plot_.Resize(devicePixels);
+    fullRedrawNeeded_ = true;
+}
+
+void StripChart::paintEvent(QPaintEvent *event) {
+    if (fullRedrawNeeded_) preparedNewest_.reset();
+    const AxesLayout axes = Axes();
+    const VisibleSpan shown = ShownSpan();
+    paintedPlot_ = axes.plot;
+    FitPlotImage(axes.plot);
+    if (!preparedNewest_ || fullRedrawNeeded_) BringPlotUpToDate();
+    preparedNewest_.reset();
+    QPainter painter(this);
+    const QRegion background = event->region().subtracted(axes.plot.isValid() ? QRegion(axes.plot) : QRegion());
+    for (const QRect &part : background) painter.fillRect(part, palette().window());
+    if (!axes.plot.isValid()) return;
+    plot_.Show(painter, axes.plot);
+    cursors_.Paint(painter, axes.plot, shown, Contents());
+    painter.setPen(palette().color(QPalette::WindowText));
+    PaintAxes(painter, axes, event->region(), labelShapes_);
+}
+
+void StripChart::BringPlotUpToDate() {
+    if (plot_.image().isNull()) return;
+    if (fullRedrawNeeded_ || alwaysRedrawFully_ || (!view_.IsPaused() && !DrawNewPointsOnly())) RedrawFully();
+    pendingPoints_.assign(traces_.size(), 0);
+}
+
+// The number of points every trace gained since the last frame, or -1 when they differ.
+long long StripChart::CommonAdvance() const {
+    const size_t added = pendingPoints_[0];
+    const bool together = std::all_of(pendingPoints_.begin(), pendingPoints_.end(), [added](size_t n) { return n == added; });
+    return together ? static_cast<long long>(added) : -1;
+}
+
+// False when the new points cannot simply be added at the right: the traces advanced by different
+// amounts, or by so much that nothing of the old picture stays visible.
+bool StripChart::DrawNewPointsOnly() {
+    const long long added = CommonAdvance();
+    if (added <= 0) return added == 0;
+    const size_t held = traces_[0].size();
+    if (static_cast<size_t>(added) > held) return false;
+    const PlotScale scale = Scale();
+    const uint64_t newest = traces_[0].totalAppended() - 1;
+    const int64_t columns = scale.AbsoluteColumn(newest) - scale.AbsoluteColumn(newest - added);
+    if (columns >= scale.width) return false;
+    plot_.ScrollLeft(static_cast<int>(columns));
+    // Starting one point early joins the new points to the picture already there.
+    plot_.DrawTraces(traces_, static_cast<size_t>(added) + 1, scale, palette_);
+    plot_.ClearLeftOf(static_cast<int>(std::max<int64_t>(0, scale.OldestColumn(traces_[0]))));
+    return true;
+}
+
+void StripChart::RedrawFully() {
+    if (plot_.image().isNull()) return;
+    fullRedrawNeeded_ = false;
+    if (view_.IsPaused()) return DrawSpan(plot_.canvas(), traces_, view_.Span(Live()), palette_);
+    plot_.Clear();
+    plot_.DrawTraces(traces_, PlotImage::kAllPoints, Scale(), palette_);
+}
+
+PlotScale StripChart::Scale() const {
+    const QSize size = plot_.image().size();
+    return {size.width(), size.height(), pointsPerScreen_, yMinimum_, yMaximum_};
+}
+
+}  // namespace tovanek::chart

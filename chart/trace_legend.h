@@ -1,0 +1,55 @@
+// The key beside a strip chart: every trace's name in its colour with live readouts; an entry shows or
+// hides its trace.
+#ifndef TOVANEK_CHART_TRACE_LEGEND_H
+#define TOVANEK_CHART_TRACE_LEGEND_H
+
+#include <QListView>
+#include <QStringList>
+#include <QTimer>
+#include <cstdint>
+
+#include "chart/legend_entry_delegate.h"
+#include "chart/legend_model.h"
+#include "chart/trace_palette.h"
+#include "chart/data/trace_statistics.h"
+
+namespace tovanek::chart {
+
+class TraceLegend : public QListView {
+    Q_OBJECT
+
+public:
+    // Readouts refresh at most this often, however fast the points come.
+    static constexpr int kReadoutIntervalMs = 100;
+
+    explicit TraceLegend(const TraceStatistics &statistics, QWidget *parent = nullptr);
+    // Lists `traces` entries; a trace without a name is called "Trace N".
+    void Show(const QStringList &names, const TracePalette &palette, int traces);
+    const QStringList &Names() const { return model_.Names(); }
+    // The chart's value range, which decides how many digits the readouts give.
+    void SetRange(double minimum, double maximum);
+    // Rewrites the readouts now rather than at the next refresh.
+    void RefreshReadouts();
+    quint64 readoutRefreshes() const { return readoutRefreshes_; }
+
+signals:
+    void toggleRequested(int trace);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    void RefreshIfChanged();
+
+    const TraceStatistics &statistics_;
+    LegendModel model_;
+    LegendEntryDelegate entryPainter_;
+    QTimer readoutTimer_;
+    uint64_t shownGeneration_ = UINT64_MAX;
+    quint64 readoutRefreshes_ = 0;
+};
+
+}  // namespace tovanek::chart
+
+#endif

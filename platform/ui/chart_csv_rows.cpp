@@ -1,0 +1,39 @@
+#include "chart_csv_rows.h"
+
+#include <chrono>
+
+#include "csv_format.h"
+
+namespace tovanek::ui {
+namespace {
+
+bool IsGroupB(const chart::ChartData &data) { return data.group == "B"; }
+
+RecordingSetup DescribeChart(const chart::ChartData &data) {
+    RecordingGroup group;
+    for (size_t trace = 0; trace < data.traces.size(); ++trace)
+        group.channels.push_back(trace < data.names.size() ? data.names[trace] : "ch" + std::to_string(trace));
+    group.minimum = data.yMinimum;
+    group.maximum = data.yMaximum;
+    group.intervalMs = data.secondsPerPoint * 1000.0;
+    RecordingSetup setup;
+    (IsGroupB(data) ? setup.b : setup.a) = group;
+    setup.version = "chart export";
+    return setup;
+}
+
+}  // namespace
+
+std::string ChartCsvRows::Head(const chart::ChartData &data) const {
+    const RecordingSetup setup = DescribeChart(data);
+    return MetadataLines(setup, std::chrono::system_clock::now()) + HeaderRow(setup);
+}
+
+void ChartCsvRows::AppendRow(std::string &text, const chart::ChartData &data, double seconds, const double *values,
+                             size_t count) const {
+    const auto scan = static_cast<uint32_t>(count);
+    if (IsGroupB(data)) ::AppendRow(text, seconds, nullptr, 0, values, scan);
+    else ::AppendRow(text, seconds, values, scan, nullptr, 0);
+}
+
+}  // namespace tovanek::ui

@@ -1,0 +1,51 @@
+// One strip chart built on its own, shown at a fixed size, with its paints and full redraws counted.
+#ifndef TOVANEK_TESTS_CHART_FIXTURE_H
+#define TOVANEK_TESTS_CHART_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+#include <vector>
+
+#include "chart/strip_chart.h"
+
+namespace tovanek::test {
+
+// Counts what a test must see happen, as Qt's own widget tests count paints.
+class CountingChart : public chart::StripChart {
+public:
+    using StripChart::StripChart;
+    int paints = 0;
+    int fullRedraws = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        ++paints;
+        StripChart::paintEvent(event);
+    }
+    void RedrawFully() override {
+        ++fullRedraws;
+        StripChart::RedrawFully();
+    }
+};
+
+class ChartTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    // Shows the chart and waits for its first paint.
+    void Show();
+    // Appends one value per entry, dealt to the traces in turn, outside any schedule.
+    void Append(const std::vector<double> &values);
+    // Processes events until the chart has painted again.
+    void WaitForPaint();
+    // The plot as painted now, in device pixels.
+    QImage PlotPixels();
+    chart::ChartViewport &viewport() { return chart->Viewport(); }
+
+    std::unique_ptr<CountingChart> chart;
+};
+
+}  // namespace tovanek::test
+
+#endif
