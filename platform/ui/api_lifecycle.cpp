@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "callback_dispatcher.h"
+#include "panel/callback_dispatcher.h"
 #include "callback_table.h"
 #include "display_probe.h"
 #include "run_time.h"

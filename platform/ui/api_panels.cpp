@@ -1,7 +1,7 @@
 // UiLoadPanel, UiShowPanel and UiDiscardPanel.
 #include <cstdio>
 
-#include "callback_dispatcher.h"
+#include "panel/callback_dispatcher.h"
 #include "chart_pacing.h"
 #include "panel/panel_binding.h"
 #include "panel/panel_file.h"

@@ -20,6 +20,11 @@ RunTime *CurrentRunTime() {
     return runTime && runTime->application ? runTime : nullptr;
 }
 
+PanelRegistry *ActivePanels() {
+    RunTime *runTime = CurrentRunTime();
+    return runTime ? &runTime->panels : nullptr;
+}
+
 RunTime &StartRunTime() {
     if (!Slot()) Slot() = std::make_unique<RunTime>().release();
     return *Slot();

@@ -3,7 +3,7 @@
 
 #include <QCloseEvent>
 
-#include "callback_dispatcher.h"
+#include "panel/callback_dispatcher.h"
 #include "ui.h"
 
 namespace tovanek::ui {

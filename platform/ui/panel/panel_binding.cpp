@@ -4,7 +4,7 @@
 
 #include <QAbstractButton>
 
-#include "callback_dispatcher.h"
+#include "panel/callback_dispatcher.h"
 #include "callback_table.h"
 #include "panel/close_request_filter.h"
 #include "timer/timer_control.h"
@@ -63,8 +63,11 @@ bool AddControl(Panel &panel, QWidget &control, QString &error) {
 void ConnectControl(int handle, int id, QWidget *control) {
     if (auto *button = qobject_cast<QAbstractButton *>(control))
         QObject::connect(button, &QAbstractButton::clicked, button, [=] { DeliverControlEvent(handle, id, UI_EVENT_COMMIT); });
-    if (auto *timer = qobject_cast<TimerControl *>(control))
+    if (auto *timer = qobject_cast<TimerControl *>(control)) {
+        // Inside a callback's own event loop (a message box) a tick cannot reach the program.
+        timer->SetDeliveryGate([] { return !InsideCallback(); });
         QObject::connect(timer, &TimerControl::ticked, timer, [=] { DeliverControlEvent(handle, id, UI_EVENT_TIMER_TICK); });
+    }
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // Panel handles, and finding a panel's controls by id.
 #include "panel/panel_registry.h"
 
-#include "run_time.h"
-
 namespace tovanek::ui {
 
 int PanelRegistry::Add(std::unique_ptr<Panel> panel) {
@@ -23,8 +21,8 @@ std::unique_ptr<Panel> PanelRegistry::Take(int handle) {
 }
 
 Panel *FindPanel(int panel) {
-    RunTime *runTime = CurrentRunTime();
-    return runTime ? runTime->panels.Find(panel) : nullptr;
+    PanelRegistry *panels = ActivePanels();
+    return panels ? panels->Find(panel) : nullptr;
 }
 
 QWidget *FindPanelWidget(int panel) {
@@ -33,7 +31,7 @@ QWidget *FindPanelWidget(int panel) {
 }
 
 ControlLookup FindControl(int panel, int control) {
-    if (!CurrentRunTime()) return {nullptr, UI_ERR_NOT_INITIALISED};
+    if (!ActivePanels()) return {nullptr, UI_ERR_NOT_INITIALISED};
     Panel *found = FindPanel(panel);
     if (!found) return {nullptr, UI_ERR_BAD_PANEL};
     const auto entry = found->controls.find(control);

@@ -32,6 +32,9 @@ private:
     int nextHandle_ = 1;
 };
 
+// The run time's panels, null before UiInit; the run time, which owns them, defines it.
+PanelRegistry *ActivePanels();
+
 struct ControlLookup {
     QWidget *widget = nullptr;
     int status = UI_SUCCESS;

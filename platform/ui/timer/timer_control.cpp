@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "callback_dispatcher.h"
 #include "timer/tick_stamp.h"
 
 namespace tovanek::ui {
@@ -93,8 +92,7 @@ void TimerControl::GiveUp(uint64_t count) {
 }
 
 void TimerControl::DeliverNextSlot() {
-    // Inside a callback's own event loop (a message box) a tick cannot reach the program.
-    if (InsideCallback()) {
+    if (!canDeliver_()) {
         GiveUp(1);
         return;
     }

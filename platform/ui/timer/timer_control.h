@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "timer/periodic_timer_fd.h"
@@ -26,6 +27,9 @@ public:
     static bool IsValidInterval(double seconds);
     quint64 deliveredTicks() const { return deliveredTicks_; }
     quint64 missedTicks() const { return missedTicks_; }
+    // Asked before each tick: a tick that cannot be delivered now (a callback's own event loop is
+    // running) counts as missed, as a late tick would.
+    void SetDeliveryGate(std::function<bool()> canDeliver) { canDeliver_ = std::move(canDeliver); }
 
 signals:
     void ticked();
@@ -44,6 +48,7 @@ private:
     uint64_t CatchUpLimit() const;
 
     PeriodicTimerFd timerFd_;
+    std::function<bool()> canDeliver_ = [] { return true; };
     std::unique_ptr<QSocketNotifier> notifier_;
     double interval_ = 1.0;
     // Bumped on every re-arm or disarm, so a running burst of ticks can tell that it must stop.

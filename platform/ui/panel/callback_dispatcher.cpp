@@ -2,7 +2,7 @@
 //
 // Invariant: `running` is true exactly while a program callback is on the stack; the queue is only
 // drained by the outermost delivery, so callbacks never nest.
-#include "callback_dispatcher.h"
+#include "panel/callback_dispatcher.h"
 
 #include <cstdio>
 #include <deque>
