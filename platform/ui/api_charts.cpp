@@ -7,7 +7,6 @@
 #include "ui.h"
 
 using namespace tovanek::ui;
-using tovanek::chart::PointSlot;
 using tovanek::chart::StripChart;
 
 namespace {
@@ -50,9 +49,7 @@ extern "C" int UiAppendChartPoints(int panel, int control, const void *values, i
         const ChartLookup found = FindChart(panel, control);
         if (found.status != UI_SUCCESS) return found.status;
         if (!IsValidAppend(values, count, startIndex, skipCount, dataType)) return UI_ERR_BAD_VALUE;
-        const TickStamp &tick = CurrentTick();
-        found.chart->Append(static_cast<const double *>(values), count, startIndex, skipCount,
-                            PointSlot{tick.active, tick.slot, tick.intervalSeconds});
+        found.chart->Append(static_cast<const double *>(values), count, startIndex, skipCount, CurrentTick());
         return UI_SUCCESS;
     });
 }

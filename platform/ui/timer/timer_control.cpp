@@ -22,18 +22,18 @@ namespace {
 constexpr double kCatchUpSeconds = 0.05;
 constexpr std::chrono::milliseconds kFrameBudget{16};
 
-TickStamp currentTick;
+chart::PointSlot currentTick;
 
 // Marks the tick as the one being delivered for as long as its handlers run.
 class TickInFlight {
 public:
     TickInFlight(uint64_t slot, double intervalSeconds) { currentTick = {true, slot, intervalSeconds}; }
-    ~TickInFlight() { currentTick.active = false; }
+    ~TickInFlight() { currentTick.timed = false; }
 };
 
 }  // namespace
 
-const TickStamp &CurrentTick() { return currentTick; }
+const chart::PointSlot &CurrentTick() { return currentTick; }
 
 TimerControl::TimerControl(QWidget *parent) : QWidget(parent) {
     setFixedSize(0, 0);
