@@ -46,6 +46,13 @@ protected:
             pacer.AfterDeliveries(std::chrono::duration<double>(interval).count());
         }
     }
+    // Both charts want a frame at a display frame while deliveries flow every `interval`.
+    void WantBothWhileDelivering(std::chrono::microseconds interval) {
+        Deliver(1, interval);
+        pacer.FrameWanted(&a);
+        pacer.FrameWanted(&b);
+        pacer.OnFrameDue();
+    }
 };
 
 TEST_F(Pacer, WithoutDeliveriesAWantedFrameIsPresentedAtTheNextDisplayFrame) {
@@ -70,19 +77,14 @@ TEST_F(Pacer, WhileDeliveriesFlowAFrameWaitsForTheEndOfAWakeUp) {
 
 // Below 4 ms only one step fits between two deliveries, so the charts take turns.
 TEST_F(Pacer, AtAShortIntervalOneStepIsTakenPerWakeUpRoundTheCharts) {
-    Deliver(1, 1ms);
-    pacer.FrameWanted(&a);
-    pacer.FrameWanted(&b);
-    pacer.OnFrameDue();
+    WantBothWhileDelivering(1ms);
+    EXPECT_TRUE(steps.empty());
     Deliver(4, 1ms);
     EXPECT_EQ(steps, (Steps{"A prepare", "B prepare", "A present", "B present"}));
 }
 
 TEST_F(Pacer, AtALongIntervalEveryDueStepIsTakenAfterOneWakeUp) {
-    Deliver(1, 10ms);
-    pacer.FrameWanted(&a);
-    pacer.FrameWanted(&b);
-    pacer.OnFrameDue();
+    WantBothWhileDelivering(10ms);
     Deliver(1, 10ms);
     EXPECT_EQ(steps, (Steps{"A prepare", "B prepare", "A present", "B present"}));
 }
