@@ -11,13 +11,13 @@
 namespace tovanek::chart {
 namespace {
 
-constexpr int kMargin = 3;
-constexpr int kGap = 6;
+constexpr int kMargin = 2;
+constexpr int kGap = 4;
 constexpr int kPadding = 1;
 // A name of ordinary length ("Sim1/ai31") and the shortest that still tells names apart.
 constexpr int kNameCharacters = 10;
 constexpr int kShortestNameCharacters = 4;
-const char *const kColumnNames[LegendModel::kReadouts] = {"now (V)", "min (V)", "max (V)", "mean (V)"};
+const char *const kColumnNames[LegendModel::kReadouts] = {"now V", "min V", "max V", "mean V"};
 
 }  // namespace
 

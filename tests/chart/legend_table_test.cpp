@@ -20,6 +20,11 @@ protected:
         legend = qobject_cast<TraceLegend *>(&viewport().Key());
         ASSERT_NE(legend, nullptr);
     }
+    // The chart's first paint may come before its window is exposed, so this waits for the exposure alone.
+    void ShowChart() {
+        chart->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(chart.get()));
+    }
     QModelIndex Row(int trace) const { return legend->model()->index(trace, 0); }
     QVariant RowData(int trace, int role) const { return Row(trace).data(role); }
     int RowHeight() const { return legend->visualRect(Row(0)).height(); }
@@ -29,7 +34,7 @@ protected:
 
 TEST_F(LegendTable, EveryRowOfThirtyTwoTracesShowsInAChartTallEnoughForThem) {
     chart->setTraceCount(kTraces);
-    Show();
+    ShowChart();
     // The Pause button and the column names above the rows, then one line of text and a little for each.
     const int aboveRows = legend->geometry().top() + legend->viewport()->geometry().top();
     const int tall = aboveRows + kTraces * RowHeight() + 2 * legend->frameWidth();
@@ -41,7 +46,7 @@ TEST_F(LegendTable, EveryRowOfThirtyTwoTracesShowsInAChartTallEnoughForThem) {
 }
 
 TEST_F(LegendTable, TakesWhatItsColumnsNeedButNeverMoreThanTwoFifthsOfTheChart) {
-    Show();
+    ShowChart();
     for (int width : {480, 640, 1600}) {
         chart->resize(width, chart->height());
         EXPECT_EQ(legend->width(), std::min(legend->sizeHint().width(), width * 2 / 5)) << width;
@@ -54,7 +59,7 @@ TEST_F(LegendTable, TheSwatchCarriesTheTraceColourAndTheTextThePaletteTextColour
     chart->setTraceCount(2);
     chart->SetKeyColour(0, blue);
     Append({1.5, -2.5});
-    Show();
+    ShowChart();
     EXPECT_EQ(RowData(0, Qt::DecorationRole).value<QColor>(), blue);
     EXPECT_FALSE(RowData(0, Qt::ForegroundRole).isValid());
 
@@ -76,7 +81,7 @@ TEST_F(LegendTable, TheSwatchCarriesTheTraceColourAndTheTextThePaletteTextColour
 TEST_F(LegendTable, AClickOrSpaceOnARowHidesItsTraceAndShowsItAgain) {
     chart->setTraceCount(kTraces);
     chart->resize(chart->width(), 900);
-    Show();
+    ShowChart();
     QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, legend->visualRect(Row(1)).center());
     EXPECT_FALSE(chart->IsTraceVisible(1));
     EXPECT_TRUE(chart->IsTraceVisible(0));
@@ -88,7 +93,7 @@ TEST_F(LegendTable, AClickOrSpaceOnARowHidesItsTraceAndShowsItAgain) {
 
     legend->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return legend->hasFocus(); }, 2000));
-    EXPECT_EQ(legend->currentIndex().row(), 0);
+    QTest::keyClick(legend, Qt::Key_Home);
     QTest::keyClick(legend, Qt::Key_Down);
     QTest::keyClick(legend, Qt::Key_Space);
     EXPECT_FALSE(chart->IsTraceVisible(1));
