@@ -1,31 +1,76 @@
-// A line wider than the entry loses its middle; whether it fits is known without shaping it anew.
+// A row reads swatch, name, now, min, max, mean. Readouts are right-aligned by the width of their digits
+// as zeros, so a column keeps its place from one refresh to the next without shaping the text anew.
 #include "chart/legend_entry_delegate.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <algorithm>
+
+#include "chart/legend_model.h"
 
 namespace tovanek::chart {
 namespace {
 
 constexpr int kMargin = 2;
+constexpr int kGap = 4;
+constexpr int kPadding = 1;
+// A name of ordinary length ("Sim1/ai31") and the shortest that still tells names apart.
+constexpr int kNameCharacters = 10;
+constexpr int kShortestNameCharacters = 4;
+const char *const kColumnNames[LegendModel::kReadouts] = {"now V", "min V", "max V", "mean V"};
 
 }  // namespace
 
+void LegendEntryDelegate::FitColumns(const QFont &font, const QString &widestReadout, int width) {
+    widths_.Fit(font);
+    const QFontMetrics &metrics = widths_.Metrics();
+    swatch_ = std::max(4, metrics.ascent() * 3 / 4);
+    fullReadout_ = widths_.Width(LabelShapes::WithDigitsAsZeros(widestReadout));
+    for (const char *column : kColumnNames) fullReadout_ = std::max(fullReadout_, widths_.Width(column));
+    preferredName_ = metrics.averageCharWidth() * kNameCharacters;
+    const int shortestName = metrics.averageCharWidth() * kShortestNameCharacters;
+    const int readouts = LegendModel::kReadouts * (kGap + fullReadout_);
+    const int fixed = 2 * kMargin + swatch_ + kGap;
+    name_ = std::max(shortestName, width - fixed - readouts);
+    readout_ = std::clamp((width - fixed - name_) / LegendModel::kReadouts - kGap, 0, fullReadout_);
+}
+
+int LegendEntryDelegate::PreferredWidth() const {
+    return 2 * kMargin + swatch_ + kGap + preferredName_ + LegendModel::kReadouts * (kGap + fullReadout_);
+}
+
+int LegendEntryDelegate::RowHeight() const { return widths_.Metrics().height() + 2 * kPadding; }
+
+QSize LegendEntryDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const {
+    return {option.rect.width(), RowHeight()};
+}
+
+int LegendEntryDelegate::ReadoutLeft(const QRect &row, int column) const {
+    return row.left() + kMargin + swatch_ + kGap + name_ + kGap + column * (readout_ + kGap);
+}
+
+void LegendEntryDelegate::PaintHeader(QPainter &painter, const QRect &area, const QColor &text) const {
+    painter.setPen(text);
+    const int baseline = area.top() + kPadding + widths_.Metrics().ascent();
+    for (int column = 0; column < LegendModel::kReadouts; ++column)
+        PaintFitted(painter, ReadoutLeft(area, column), readout_, baseline, kColumnNames[column], true);
+}
+
 void LegendEntryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
     painter->save();
+    const bool visible = !index.data(Qt::FontRole).value<QFont>().strikeOut();
     QFont font = option.font;
-    font.setStrikeOut(index.data(Qt::FontRole).value<QFont>().strikeOut());
+    font.setStrikeOut(!visible);
     painter->setFont(font);
-    painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
     painter->setClipRect(option.rect);
-    const QFontMetrics metrics(font);
-    const QRect text = option.rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
-    const QStringList lines = index.data(Qt::DisplayRole).toString().split(u'\n');
-    widths_.Fit(option.font);
-    for (int line = 0; line < lines.size(); ++line) {
-        const QString shown = Fitted(lines[line], line == 0, metrics, text.width());
-        painter->drawText(QPointF(text.left(), text.top() + line * metrics.lineSpacing() + metrics.ascent()), shown);
-    }
+    const QVariant hiddenText = index.data(Qt::ForegroundRole);
+    painter->setPen(hiddenText.isValid() ? hiddenText.value<QColor>() : option.palette.color(QPalette::Text));
+    PaintSwatch(*painter, option.rect, index.data(Qt::DecorationRole).value<QColor>(), visible);
+    const int baseline = option.rect.top() + kPadding + widths_.Metrics().ascent();
+    PaintFitted(*painter, option.rect.left() + kMargin + swatch_ + kGap, name_, baseline, index.data().toString(), false);
+    const QStringList readouts = index.data(LegendModel::kReadoutsRole).toStringList();
+    for (int column = 0; column < readouts.size(); ++column)
+        PaintFitted(*painter, ReadoutLeft(option.rect, column), readout_, baseline, readouts[column], true);
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(option);
@@ -35,14 +80,28 @@ void LegendEntryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->restore();
 }
 
-QString LegendEntryDelegate::Fitted(const QString &line, bool isName, const QFontMetrics &metrics, int width) const {
-    const int needed = widths_.Width(isName ? line : LabelShapes::WithDigitsAsZeros(line));
-    return needed <= width ? line : metrics.elidedText(line, Qt::ElideMiddle, width);
+// A hidden trace's swatch is only outlined, so that the row tells shown from hidden without its colour.
+void LegendEntryDelegate::PaintSwatch(QPainter &painter, const QRect &row, const QColor &colour, bool visible) const {
+    const QRect swatch(row.left() + kMargin, row.top() + (row.height() - swatch_) / 2, swatch_, swatch_);
+    if (visible) {
+        painter.fillRect(swatch, colour);
+        return;
+    }
+    const QPen text = painter.pen();
+    painter.setPen(colour);
+    painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+    painter.setPen(text);
 }
 
-QSize LegendEntryDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const {
-    const QFontMetrics metrics(option.font);
-    return {metrics.averageCharWidth() * 16, kLines * metrics.lineSpacing() + 2 * kMargin};
+// Readouts are right-aligned; a name or readout too wide for its column loses its middle.
+void LegendEntryDelegate::PaintFitted(QPainter &painter, int left, int width, int baseline, const QString &text,
+                                      bool readout) const {
+    const int needed = widths_.Width(readout ? LabelShapes::WithDigitsAsZeros(text) : text);
+    if (needed > width) {
+        painter.drawText(QPointF(left, baseline), widths_.Metrics().elidedText(text, Qt::ElideMiddle, width));
+        return;
+    }
+    painter.drawText(QPointF(readout ? left + width - needed : left, baseline), text);
 }
 
 }  // namespace tovanek::chart

@@ -1,5 +1,6 @@
-// Paints a legend entry as its lines of text, one call a line: the general item painting lays each entry
-// out three times (to size it, to elide it, to draw it), which cost more than the rest of a frame.
+// Paints a legend row as a colour swatch and columns of text, one call a cell: the general item painting
+// lays each item out three times (to size it, to elide it, to draw it), which cost more than the rest of a
+// frame. The columns are fitted once per width, font or range, never per refresh.
 #ifndef TOVANEK_CHART_LEGEND_ENTRY_DELEGATE_H
 #define TOVANEK_CHART_LEGEND_ENTRY_DELEGATE_H
 
@@ -13,18 +14,32 @@ class LegendEntryDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    // Lines of text in an entry: the name and four readouts.
-    static constexpr int kLines = 5;
-
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Sizes the readout columns for `widestReadout` and the header, and gives the name what is left of
+    // `width`; readouts lose their middle only when even a short name leaves them too little.
+    void FitColumns(const QFont &font, const QString &widestReadout, int width);
+    // The width that shows a name of ordinary length and every readout whole.
+    int PreferredWidth() const;
+    int RowHeight() const;
+    // The column names over the readouts, in `area` one row high.
+    void PaintHeader(QPainter &painter, const QRect &area, const QColor &text) const;
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
-    QString Fitted(const QString &line, bool isName, const QFontMetrics &metrics, int width) const;
+    int ReadoutLeft(const QRect &row, int column) const;
+    void PaintSwatch(QPainter &painter, const QRect &row, const QColor &colour, bool visible) const;
+    void PaintFitted(QPainter &painter, int left, int width, int baseline, const QString &text, bool readout) const;
 
     // Widths of names and of readouts with their digits as zeros, which repeat from one refresh to the next.
     mutable LabelShapes widths_;
+    int swatch_ = 0;
+    int name_ = 0;
+    int preferredName_ = 0;
+    int readout_ = 0;
+    int fullReadout_ = 0;
 };
 
 }  // namespace tovanek::chart

@@ -6,11 +6,7 @@
 namespace tovanek::chart {
 namespace {
 
-const QColor kHiddenText(110, 110, 110);
-
-QString ReadoutVolts(double value, int decimals) {
-    return std::isfinite(value) ? QString::number(value, 'f', decimals) + " V" : QString::fromUtf8("\u2013");
-}
+const QColor kHidden(110, 110, 110);
 
 QString SpokenVolts(double value, int decimals) {
     return std::isfinite(value) ? QString::number(value, 'f', decimals) + " volts" : QString("none");
@@ -34,17 +30,26 @@ void LegendModel::Show(const QStringList &names, const TracePalette &palette, in
     endResetModel();
 }
 
+QString LegendModel::Readout(double value) const {
+    return std::isfinite(value) ? QString::number(value, 'f', decimals_) : QString::fromUtf8("\u2013");
+}
+
 int LegendModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : static_cast<int>(names_.size()); }
 
+// A shown trace's text takes the view's own text colour: the swatch alone carries the trace's.
 QVariant LegendModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const int trace = index.row();
     const bool visible = visible_[static_cast<size_t>(trace)];
     switch (role) {
     case Qt::DisplayRole:
-        return Text(trace);
+        return names_[trace];
+    case Qt::DecorationRole:
+        return visible ? colours_[static_cast<size_t>(trace)] : kHidden;
+    case kReadoutsRole:
+        return Readouts(trace);
     case Qt::ForegroundRole:
-        return visible ? colours_[static_cast<size_t>(trace)] : kHiddenText;
+        return visible ? QVariant() : QVariant(kHidden);
     case Qt::FontRole: {
         QFont font;
         font.setStrikeOut(!visible);
@@ -59,11 +64,9 @@ QVariant LegendModel::data(const QModelIndex &index, int role) const {
     }
 }
 
-QString LegendModel::Text(int trace) const {
+QStringList LegendModel::Readouts(int trace) const {
     const TraceSummary summary = statistics_.Summary(static_cast<size_t>(trace));
-    return QString("%1\nnow %2\nmin %3\nmax %4\nmean %5")
-        .arg(names_[trace], ReadoutVolts(summary.latest, decimals_), ReadoutVolts(summary.minimum, decimals_),
-             ReadoutVolts(summary.maximum, decimals_), ReadoutVolts(summary.mean, decimals_));
+    return {Readout(summary.latest), Readout(summary.minimum), Readout(summary.maximum), Readout(summary.mean)};
 }
 
 QString LegendModel::Spoken(int trace) const {

@@ -26,7 +26,8 @@ namespace tovanek::chart {
 namespace {
 
 constexpr int kDescriptionIntervalMs = 250;
-constexpr int kLegendWidth = 140;
+// The legend asks for what its columns need, but the plot keeps most of the chart.
+constexpr double kMostLegendShare = 0.4;
 constexpr int kButtonGap = 2;
 // A slot further from the anchor than this many points starts a new time axis rather than overflow.
 constexpr double kLargestStep = 1e15;
@@ -247,7 +248,7 @@ void StripChart::DescribeNow() {
 
 void StripChart::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    const int legendWidth = std::min(kLegendWidth, width() / 4);
+    const int legendWidth = std::min(legend_.sizeHint().width(), static_cast<int>(width() * kMostLegendShare));
     const int left = width() - legendWidth;
     // The Pause button heads the legend, off the plot: it never hides the newest points, and no frame of
     // new points has to repaint it.

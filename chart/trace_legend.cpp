@@ -1,11 +1,13 @@
-// The legend is a plain list on the plot's dark background, so that every trace colour reads as it does
-// in the plot. Entries are listed anew only when names, trace count, colours or visibility change; the
-// readouts are repainted on a timer of their own, never on a tick, and only the entries on screen.
+// The legend sits on the plot's dark background, so that it and the plot read as one surface; its text is
+// light and only the swatches carry the traces' colours. Rows are listed anew only when names, trace count,
+// colours or visibility change; the readouts are repainted on a timer of their own, never on a tick, and
+// only the rows on screen.
 #include "chart/trace_legend.h"
 
 #include "chart/plot_image.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -16,12 +18,30 @@ namespace {
 constexpr int kSignificantDigits = 5;
 constexpr int kMostDecimals = 6;
 
+// The column names above the rows, which stay put while the rows scroll.
+class LegendHeader : public QWidget {
+public:
+    LegendHeader(const LegendEntryDelegate &columns, QWidget *parent) : QWidget(parent), columns_(columns) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().base());
+        columns_.PaintHeader(painter, rect(), palette().color(QPalette::PlaceholderText));
+    }
+
+private:
+    const LegendEntryDelegate &columns_;
+};
+
 }  // namespace
 
 TraceLegend::TraceLegend(const TraceStatistics &statistics, QWidget *parent)
-    : QListView(parent), statistics_(statistics), model_(statistics) {
+    : QListView(parent), statistics_(statistics), model_(statistics), header_(new LegendHeader(rowPainter_, this)) {
     setModel(&model_);
-    setItemDelegate(&entryPainter_);
+    setItemDelegate(&rowPainter_);
     setAccessibleName("Legend");
     setAccessibleDescription("Each entry shows a trace's latest value, minimum, maximum and mean since Start. "
                              "Space, Enter or a click hides or shows the trace.");
@@ -31,10 +51,13 @@ TraceLegend::TraceLegend(const TraceStatistics &statistics, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, kPlotBackground);
+    colours.setColor(QPalette::Text, kText);
+    colours.setColor(QPalette::PlaceholderText, kText.darker(140));
     setPalette(colours);
     connect(this, &QListView::clicked, this, [this](const QModelIndex &entry) { emit toggleRequested(entry.row()); });
     connect(&readoutTimer_, &QTimer::timeout, this, &TraceLegend::RefreshIfChanged);
     readoutTimer_.start(kReadoutIntervalMs);
+    SetRange(-10, 10);
 }
 
 void TraceLegend::Show(const QStringList &names, const TracePalette &palette, int traces) {
@@ -44,13 +67,43 @@ void TraceLegend::Show(const QStringList &names, const TracePalette &palette, in
     RefreshReadouts();
 }
 
+// The widest readout the range calls for sizes the columns, so that they keep their width as values change.
 void TraceLegend::SetRange(double minimum, double maximum) {
     const double span = std::abs(maximum - minimum);
     const int decimals = span > 0 ? kSignificantDigits - 1 - static_cast<int>(std::floor(std::log10(span))) : 3;
-    const int fitting = std::clamp(decimals, 0, kMostDecimals);
-    if (fitting == model_.Decimals()) return;
-    model_.SetDecimals(fitting);
+    model_.SetDecimals(std::clamp(decimals, 0, kMostDecimals));
+    const QString widest = model_.Readout(-std::max(std::abs(minimum), std::abs(maximum)));
+    if (widest == widestReadout_) return;
+    widestReadout_ = widest;
+    FitColumns();
+    updateGeometry();
     RefreshReadouts();
+}
+
+QSize TraceLegend::sizeHint() const {
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return {rowPainter_.PreferredWidth() + 2 * frameWidth() + scrollBar, QListView::sizeHint().height()};
+}
+
+void TraceLegend::FitColumns() {
+    rowPainter_.FitColumns(font(), widestReadout_, viewport()->width());
+    const int headerHeight = rowPainter_.RowHeight();
+    setViewportMargins(0, headerHeight, 0, 0);
+    header_->setGeometry(viewport()->x(), viewport()->y() - headerHeight, viewport()->width(), headerHeight);
+    // Rows take their height from the delegate, which only now knows the font.
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+    header_->update();
+}
+
+void TraceLegend::resizeEvent(QResizeEvent *event) {
+    QListView::resizeEvent(event);
+    FitColumns();
+}
+
+void TraceLegend::changeEvent(QEvent *event) {
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitColumns();
 }
 
 void TraceLegend::RefreshIfChanged() {

@@ -1,5 +1,5 @@
-// The key beside a strip chart: every trace's name in its colour with live readouts; an entry shows or
-// hides its trace.
+// The key beside a strip chart: a compact table of every trace, its colour as a swatch, its name and live
+// readouts; a row shows or hides its trace.
 #ifndef TOVANEK_CHART_TRACE_LEGEND_H
 #define TOVANEK_CHART_TRACE_LEGEND_H
 
@@ -21,9 +21,11 @@ class TraceLegend : public QListView {
 public:
     // Readouts refresh at most this often, however fast the points come.
     static constexpr int kReadoutIntervalMs = 100;
+    // Shown traces' names and readouts, on the plot's dark background.
+    static inline const QColor kText{220, 220, 220};
 
     explicit TraceLegend(const TraceStatistics &statistics, QWidget *parent = nullptr);
-    // Lists `traces` entries; a trace without a name is called "Trace N".
+    // Lists `traces` rows; a trace without a name is called "Trace N".
     void Show(const QStringList &names, const TracePalette &palette, int traces);
     const QStringList &Names() const { return model_.Names(); }
     // The chart's value range, which decides how many digits the readouts give.
@@ -31,6 +33,8 @@ public:
     // Rewrites the readouts now rather than at the next refresh.
     void RefreshReadouts();
     quint64 readoutRefreshes() const { return readoutRefreshes_; }
+    // Wide enough for a name of ordinary length and every readout whole.
+    QSize sizeHint() const override;
 
 signals:
     void toggleRequested(int trace);
@@ -38,13 +42,18 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void RefreshIfChanged();
+    void FitColumns();
 
     const TraceStatistics &statistics_;
     LegendModel model_;
-    LegendEntryDelegate entryPainter_;
+    LegendEntryDelegate rowPainter_;
+    QWidget *header_;
+    QString widestReadout_;
     QTimer readoutTimer_;
     uint64_t shownGeneration_ = UINT64_MAX;
     quint64 readoutRefreshes_ = 0;
