@@ -12,7 +12,8 @@ void ChartTest::SetUp() {
 void ChartTest::Show() {
     chart->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(chart.get()));
-    WaitForPaint();
+    // Exposure may already have brought the first paint.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->paints > 0; }, 2000));
 }
 
 void ChartTest::Append(const std::vector<double> &values) {
@@ -24,9 +25,9 @@ void ChartTest::WaitForPaint() {
     ASSERT_TRUE(QTest::qWaitFor([&] { return chart->paints > before; }, 2000));
 }
 
-QImage ChartTest::PlotPixels() {
-    const QRect plot = viewport().Axes().plot;
-    return chart->grab(plot).toImage();
+QImage ChartTest::PlotPixels(chart::StripChart &shown) {
+    const QRect plot = shown.Viewport().Axes().plot;
+    return shown.grab(plot).toImage();
 }
 
 }  // namespace tovanek::test

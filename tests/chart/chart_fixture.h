@@ -40,7 +40,8 @@ protected:
     // Processes events until the chart has painted again.
     void WaitForPaint();
     // The plot as painted now, in device pixels.
-    QImage PlotPixels();
+    QImage PlotPixels() { return PlotPixels(*chart); }
+    static QImage PlotPixels(chart::StripChart &shown);
     chart::ChartViewport &viewport() { return chart->Viewport(); }
 
     std::unique_ptr<CountingChart> chart;

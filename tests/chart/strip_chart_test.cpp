@@ -1,154 +1,118 @@
 // The strip chart: dealing values to traces, bounded history, and painting only what is new.
 #include <QImage>
 #include <cmath>
-#include <limits>
+#include <cstdint>
+#include <vector>
 
-#include "callback_recorder.h"
 #include "chart/chart_axes.h"
-#include "panel/panel_registry.h"
-#include "chart/strip_chart.h"
-#include "ui.h"
+#include "chart_fixture.h"
 
-using namespace tovanek::test;
-using tovanek::ui::FindControlAs;
-using tovanek::ui::StripChart;
+using tovanek::chart::StripChart;
+using tovanek::test::ChartTest;
 
 namespace {
 
-constexpr int kChart = 15;
-
-class Chart : public UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        panel = LoadGood();
-        chart = FindControlAs<StripChart>(panel, kChart);
-        ASSERT_NE(chart, nullptr);
-    }
-    int Append(const std::vector<double> &values) {
-        return UiAppendChartPoints(panel, kChart, values.data(), static_cast<int>(values.size()), 0, 0, UI_VAL_DOUBLE);
-    }
-    void WaitForFrame() {
-        const quint64 before = chart->framesPainted();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return chart->framesPainted() > before; }));
-    }
-
-    int panel = 0;
-    StripChart *chart = nullptr;
-};
+using Chart = ChartTest;
 
 TEST_F(Chart, EachAppendIsDealtToTheTracesInTurnFromTraceZero) {
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, 3), UI_SUCCESS);
-    ASSERT_EQ(Append({1, 2, 3, 4, 5, 6, 7}), UI_SUCCESS);
-    ASSERT_EQ(Append({8, 9}), UI_SUCCESS);
-    EXPECT_EQ(chart->History(0), (std::vector<double>{1, 4, 7, 8}));
-    EXPECT_EQ(chart->History(1), (std::vector<double>{2, 5, 9}));
-    EXPECT_EQ(chart->History(2), (std::vector<double>{3, 6}));
+    chart->setTraceCount(3);
+    Append({1, 2, 3, 4, 5, 6, 7});
+    Append({8, 9});
+    EXPECT_EQ(chart->Trace(0).Copy(), (std::vector<double>{1, 4, 7, 8}));
+    EXPECT_EQ(chart->Trace(1).Copy(), (std::vector<double>{2, 5, 9}));
+    EXPECT_EQ(chart->Trace(2).Copy(), (std::vector<double>{3, 6}));
 }
 
 TEST_F(Chart, StartIndexAndSkipCountPickTheValues) {
     const double values[] = {0, 1, 2, 3, 4, 5};
-    ASSERT_EQ(UiAppendChartPoints(panel, kChart, values, 3, 1, 1, UI_VAL_DOUBLE), UI_SUCCESS);
-    EXPECT_EQ(chart->History(0), (std::vector<double>{1, 3, 5}));
+    chart->Append(values, 3, 1, 1);
+    EXPECT_EQ(chart->Trace(0).Copy(), (std::vector<double>{1, 3, 5}));
 }
 
 // A panel file may declare the largest chart; memory must follow the points held, not the declaration
 // (256 traces of a million points reserved up front took 2 GB before any data arrived).
 TEST_F(Chart, TheLargestDeclaredHistoryFillsAsPointsArrive) {
     chart->setPointsPerScreen(StripChart::kMaximumPointsPerScreen);
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, StripChart::kMaximumTraces), UI_SUCCESS);
-    ASSERT_EQ(Append(std::vector<double>(3 * StripChart::kMaximumTraces, 1.5)), UI_SUCCESS);
-    EXPECT_EQ(chart->PointsHeld(StripChart::kMaximumTraces - 1), 3u);
-    EXPECT_EQ(chart->History(0), (std::vector<double>{1.5, 1.5, 1.5}));
+    chart->setTraceCount(StripChart::kMaximumTraces);
+    Append(std::vector<double>(3 * StripChart::kMaximumTraces, 1.5));
+    EXPECT_EQ(chart->Trace(StripChart::kMaximumTraces - 1).size(), 3u);
+    EXPECT_EQ(chart->Trace(0).Copy(), (std::vector<double>{1.5, 1.5, 1.5}));
 }
 
 TEST_F(Chart, NewTraceCountClearsTheHistory) {
-    ASSERT_EQ(Append({1, 2, 3}), UI_SUCCESS);
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
+    Append({1, 2, 3});
+    chart->setTraceCount(2);
     EXPECT_EQ(chart->traceCount(), 2);
-    EXPECT_EQ(chart->PointsHeld(0), 0u);
+    EXPECT_EQ(chart->Trace(0).size(), 0u);
+}
+
+// Each trace of a chart holds the point budget shared by its traces, whatever fits on screen: 10 minutes
+// at 1 ms for 32 traces, four times as long for 8, and the whole budget for one; the oldest points go.
+TEST_F(Chart, TracesShareThePointBudget) {
+    struct Case {
+        int traces;
+        size_t held;
+    };
+    for (const Case c : {Case{32, 600'000}, Case{8, 2'400'000}, Case{1, StripChart::kPointBudget}}) {
+        SCOPED_TRACE(c.traces);
+        chart->setPointsPerScreen(1000);
+        chart->setTraceCount(c.traces);
+        constexpr int kScansPerAppend = 1000;
+        std::vector<double> scans(static_cast<size_t>(c.traces) * kScansPerAppend);
+        uint64_t scan = 0;
+        while (scan < c.held + 5) {
+            for (size_t value = 0; value < scans.size(); ++value)
+                scans[value] = static_cast<double>(scan + value / c.traces);
+            Append(scans);
+            scan += kScansPerAppend;
+        }
+        for (int trace : {0, c.traces - 1}) ASSERT_EQ(chart->Trace(trace).size(), c.held);
+        const std::vector<double> history = chart->Trace(c.traces - 1).Copy();
+        EXPECT_EQ(history.front(), static_cast<float>(scan - c.held));
+        EXPECT_EQ(history.back(), static_cast<float>(scan - 1));
+    }
 }
 
 TEST_F(Chart, AppendsPaintOnlyNewPointsAndANewRangeRedrawsFully) {
-    UiShowPanel(panel);
-    WaitForFrame();
-    const quint64 fullRedraws = chart->fullRedraws();
+    Show();
+    const int fullRedraws = chart->fullRedraws;
     for (int frame = 0; frame < 5; ++frame) {
-        ASSERT_EQ(Append({std::sin(frame), std::cos(frame)}), UI_SUCCESS);
-        WaitForFrame();
+        Append({std::sin(frame), std::cos(frame)});
+        WaitForPaint();
     }
-    EXPECT_EQ(chart->fullRedraws(), fullRedraws);
-    ASSERT_EQ(UiSetAxisRange(panel, kChart, UI_YAXIS, UI_MANUAL, -1, 1), UI_SUCCESS);
-    WaitForFrame();
-    EXPECT_EQ(chart->fullRedraws(), fullRedraws + 1);
+    EXPECT_EQ(chart->fullRedraws, fullRedraws);
+    chart->setYRange(-1, 1);
+    WaitForPaint();
+    EXPECT_EQ(chart->fullRedraws, fullRedraws + 1);
 }
 
 TEST_F(Chart, IncrementalPictureEqualsAFullRedraw) {
-    UiShowPanel(panel);
-    ASSERT_EQ(UiSetAttribute(panel, kChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
-    ASSERT_EQ(UiSetAxisRange(panel, kChart, UI_YAXIS, UI_MANUAL, -1.5, 1.5), UI_SUCCESS);
-    WaitForFrame();
+    chart->setTraceCount(2);
+    chart->setYRange(-1.5, 1.5);
+    Show();
     for (int step = 0; step < 160; ++step) {
-        ASSERT_EQ(Append({std::sin(step * 0.2), std::cos(step * 0.37)}), UI_SUCCESS);
-        if (step % 7 == 0) WaitForFrame();
+        Append({std::sin(step * 0.2), std::cos(step * 0.37)});
+        if (step % 7 == 0) WaitForPaint();
     }
-    const QImage incremental = chart->grab().toImage();
-    ASSERT_EQ(UiSetAxisRange(panel, kChart, UI_YAXIS, UI_MANUAL, -1.5, 1.5), UI_SUCCESS);
-    const quint64 fullRedraws = chart->fullRedraws();
-    const QImage full = chart->grab().toImage();
-    EXPECT_EQ(chart->fullRedraws(), fullRedraws + 1);
+    const QImage incremental = PlotPixels();
+    chart->setYRange(-1.5, 1.5);
+    const int fullRedraws = chart->fullRedraws;
+    const QImage full = PlotPixels();
+    EXPECT_EQ(chart->fullRedraws, fullRedraws + 1);
     EXPECT_TRUE(incremental == full);
 }
 
 TEST_F(Chart, BaselineModeRedrawsOnEveryAppend) {
-    UiShowPanel(panel);
-    WaitForFrame();
+    Show();
     chart->setAlwaysRedrawFully(true);
-    const quint64 fullRedraws = chart->fullRedraws();
+    const int fullRedraws = chart->fullRedraws;
     Append({1});
     Append({2});
-    EXPECT_EQ(chart->fullRedraws(), fullRedraws + 2);
-}
-
-struct BadAppend {
-    const char *what;
-    int count, startIndex, skipCount, dataType;
-    bool nullValues;
-};
-
-TEST_F(Chart, BadAppendsAreRefusedAndChangeNothing) {
-    const double values[] = {1, 2, 3};
-    const BadAppend cases[] = {
-        {"integer data type", 1, 0, 0, 3, false}, {"negative count", -1, 0, 0, UI_VAL_DOUBLE, false},
-        {"negative start", 1, -1, 0, UI_VAL_DOUBLE, false}, {"negative skip", 1, 0, -2, UI_VAL_DOUBLE, false},
-        {"no values", 1, 0, 0, UI_VAL_DOUBLE, true},
-    };
-    for (const BadAppend &bad : cases)
-        EXPECT_EQ(UiAppendChartPoints(panel, kChart, bad.nullValues ? nullptr : values, bad.count, bad.startIndex,
-                                      bad.skipCount, bad.dataType),
-                  UI_ERR_BAD_VALUE)
-            << bad.what;
-    EXPECT_EQ(chart->PointsHeld(0), 0u);
-    EXPECT_EQ(UiAppendChartPoints(panel, kChart, nullptr, 0, 0, 0, UI_VAL_DOUBLE), UI_SUCCESS);
-    EXPECT_EQ(UiAppendChartPoints(panel, 13, values, 1, 0, 0, UI_VAL_DOUBLE), UI_ERR_BAD_CONTROL);
-}
-
-TEST_F(Chart, BadAxisRangesAreRefusedAndChangeNothing) {
-    const double nan = std::nan("");
-    const double infinity = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(UiSetAxisRange(panel, kChart, UI_YAXIS, UI_MANUAL, 1, 1), UI_ERR_BAD_VALUE);
-    EXPECT_EQ(UiSetAxisRange(panel, kChart, UI_YAXIS, UI_MANUAL, 2, 1), UI_ERR_BAD_VALUE);
-    EXPECT_EQ(UiSetAxisRange(panel, kChart, UI_YAXIS, UI_MANUAL, nan, 1), UI_ERR_BAD_VALUE);
-    EXPECT_EQ(UiSetAxisRange(panel, kChart, UI_YAXIS, UI_MANUAL, 0, infinity), UI_ERR_BAD_VALUE);
-    EXPECT_EQ(UiSetAxisRange(panel, kChart, 0, UI_MANUAL, 0, 1), UI_ERR_BAD_ATTRIBUTE);
-    EXPECT_EQ(UiSetAxisRange(panel, kChart, UI_YAXIS, 1, 0, 1), UI_ERR_BAD_ATTRIBUTE);
-    EXPECT_EQ(UiSetAxisRange(panel, 13, UI_YAXIS, UI_MANUAL, 0, 1), UI_ERR_BAD_CONTROL);
-    EXPECT_EQ(chart->yMinimum(), -10);
-    EXPECT_EQ(chart->yMaximum(), 10);
+    EXPECT_EQ(chart->fullRedraws, fullRedraws + 2);
 }
 
 TEST(ChartLabels, TimesSwitchToMinutesThenHoursOnLongRuns) {
-    using tovanek::ui::FormatTime;
+    using tovanek::chart::FormatTime;
     const struct {
         double seconds;
         int decimals;

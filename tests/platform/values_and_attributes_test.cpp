@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "callback_recorder.h"
 #include "panel/panel_registry.h"
@@ -12,7 +13,7 @@
 
 using namespace tovanek::test;
 using tovanek::ui::FindControlAs;
-using tovanek::ui::StripChart;
+using tovanek::chart::StripChart;
 
 namespace {
 
@@ -124,6 +125,44 @@ TEST_F(Values, RefusedAttributesChangeNothing) {
     EXPECT_TRUE(FindControlAs<QAbstractButton>(panel, 13)->isEnabled());
     EXPECT_FALSE(FindControlAs<QFrame>(panel, 16)->autoFillBackground());
     EXPECT_EQ(UiSetAttribute(panel + 1000, 13, UI_ATTR_DIMMED, 1), UI_ERR_BAD_PANEL);
+}
+
+struct BadAppend {
+    const char *what;
+    int count, startIndex, skipCount, dataType;
+    bool nullValues;
+};
+
+TEST_F(Values, BadChartAppendsAreRefusedAndChangeNothing) {
+    const double values[] = {1, 2, 3};
+    const BadAppend cases[] = {
+        {"integer data type", 1, 0, 0, 3, false}, {"negative count", -1, 0, 0, UI_VAL_DOUBLE, false},
+        {"negative start", 1, -1, 0, UI_VAL_DOUBLE, false}, {"negative skip", 1, 0, -2, UI_VAL_DOUBLE, false},
+        {"no values", 1, 0, 0, UI_VAL_DOUBLE, true},
+    };
+    for (const BadAppend &bad : cases)
+        EXPECT_EQ(UiAppendChartPoints(panel, 15, bad.nullValues ? nullptr : values, bad.count, bad.startIndex,
+                                      bad.skipCount, bad.dataType),
+                  UI_ERR_BAD_VALUE)
+            << bad.what;
+    EXPECT_EQ(FindControlAs<StripChart>(panel, 15)->Trace(0).size(), 0u);
+    EXPECT_EQ(UiAppendChartPoints(panel, 15, nullptr, 0, 0, 0, UI_VAL_DOUBLE), UI_SUCCESS);
+    EXPECT_EQ(UiAppendChartPoints(panel, 13, values, 1, 0, 0, UI_VAL_DOUBLE), UI_ERR_BAD_CONTROL);
+}
+
+TEST_F(Values, BadChartAxisRangesAreRefusedAndChangeNothing) {
+    const double nan = std::nan("");
+    const double infinity = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(UiSetAxisRange(panel, 15, UI_YAXIS, UI_MANUAL, 1, 1), UI_ERR_BAD_VALUE);
+    EXPECT_EQ(UiSetAxisRange(panel, 15, UI_YAXIS, UI_MANUAL, 2, 1), UI_ERR_BAD_VALUE);
+    EXPECT_EQ(UiSetAxisRange(panel, 15, UI_YAXIS, UI_MANUAL, nan, 1), UI_ERR_BAD_VALUE);
+    EXPECT_EQ(UiSetAxisRange(panel, 15, UI_YAXIS, UI_MANUAL, 0, infinity), UI_ERR_BAD_VALUE);
+    EXPECT_EQ(UiSetAxisRange(panel, 15, 0, UI_MANUAL, 0, 1), UI_ERR_BAD_ATTRIBUTE);
+    EXPECT_EQ(UiSetAxisRange(panel, 15, UI_YAXIS, 1, 0, 1), UI_ERR_BAD_ATTRIBUTE);
+    EXPECT_EQ(UiSetAxisRange(panel, 13, UI_YAXIS, UI_MANUAL, 0, 1), UI_ERR_BAD_CONTROL);
+    auto *chart = FindControlAs<StripChart>(panel, 15);
+    EXPECT_EQ(chart->yMinimum(), -10);
+    EXPECT_EQ(chart->yMaximum(), 10);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // A chart's long history: what each trace holds, and the extents a whole-history view is drawn from.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -6,13 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "callback_recorder.h"
-#include "chart/strip_chart.h"
 #include "chart/data/trace_history.h"
 
-using tovanek::test::UiTest;
-using tovanek::ui::StripChart;
-using tovanek::ui::TraceHistory;
+using tovanek::chart::TraceHistory;
 
 namespace {
 
@@ -116,9 +114,9 @@ TEST(TraceHistoryExtent, MatchesAPlainPassOverRandomSpansBeforeAndAfterWrapping)
 }
 
 // A whole-history view at full size: one extent per pixel column across all that a trace of a 32-trace
-// chart holds, after the ring has wrapped.
+// chart holds (its share of the chart's point budget), after the ring has wrapped.
 TEST(TraceHistoryExtent, ColumnsOfAWholeHistoryViewMatchAPlainPass) {
-    constexpr size_t kHeld = StripChart::kPointBudget / 32;
+    constexpr size_t kHeld = 600'000;
     constexpr uint64_t kColumns = 1920;
     std::mt19937_64 random(16);
     TraceHistory history(kHeld);
@@ -132,7 +130,7 @@ TEST(TraceHistoryExtent, ColumnsOfAWholeHistoryViewMatchAPlainPass) {
 // A gap longer than the ring while most of its blocks were never written: the summaries made after it
 // must neither read those blocks nor let what came before the gap show.
 TEST(TraceHistoryExtent, AGapLongerThanTheRingBeforeItFills) {
-    constexpr size_t kCapacity = 3 * tovanek::ui::kPointsPerBlock + 5;
+    constexpr size_t kCapacity = 3 * tovanek::chart::kPointsPerBlock + 5;
     TraceHistory history(kCapacity);
     AppendedPoints expected(kCapacity);
     for (const double value : {100.0, -100.0, 50.0}) {
@@ -165,35 +163,6 @@ TEST(TraceHistoryExtent, SaysWhenASpanHoldsNoValue) {
     ASSERT_TRUE(history.Extent(0, 1000, lowest, highest));
     EXPECT_EQ(lowest, 50.0f);
     EXPECT_EQ(highest, 149.0f);
-}
-
-class ChartHistory : public UiTest {};
-
-// Each trace of a chart holds the point budget shared by its traces, whatever fits on screen: 10 minutes
-// at 1 ms for 32 traces, four times as long for 8, and the whole budget for one; the oldest points go.
-TEST_F(ChartHistory, TracesShareThePointBudget) {
-    struct Case {
-        int traces;
-        size_t held;
-    };
-    for (const Case c : {Case{32, 600'000}, Case{8, 2'400'000}, Case{1, StripChart::kPointBudget}}) {
-        SCOPED_TRACE(c.traces);
-        StripChart chart;
-        chart.setPointsPerScreen(1000);
-        chart.setTraceCount(c.traces);
-        constexpr int kScansPerAppend = 1000;
-        std::vector<double> scans(static_cast<size_t>(c.traces) * kScansPerAppend);
-        uint64_t scan = 0;
-        while (scan < c.held + 5) {
-            for (size_t value = 0; value < scans.size(); ++value) scans[value] = static_cast<double>(scan + value / c.traces);
-            chart.Append(scans.data(), static_cast<int>(scans.size()), 0, 0);
-            scan += kScansPerAppend;
-        }
-        for (int trace : {0, c.traces - 1}) ASSERT_EQ(chart.PointsHeld(trace), c.held);
-        const std::vector<double> history = chart.History(c.traces - 1);
-        EXPECT_EQ(history.front(), static_cast<float>(scan - c.held));
-        EXPECT_EQ(history.back(), static_cast<float>(scan - 1));
-    }
 }
 
 }  // namespace
