@@ -12,7 +12,8 @@ void ChartTest::SetUp() {
 void ChartTest::Show() {
     chart->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(chart.get()));
-    WaitForPaint();
+    // The first paint may come while the window is being exposed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->paints > 0; }, 2000));
 }
 
 void ChartTest::Append(const std::vector<double> &values) {
