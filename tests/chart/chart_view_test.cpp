@@ -250,8 +250,10 @@ TEST_F(HeldView, CursorsReadTheHeldPointsAndKeepTheirPointsAsTheDataScrolls) {
     EXPECT_EQ(Cursors().MeasureLines(viewport().Contents()), expected);
 
     // By key, a cursor goes under the pointer; Escape removes both.
+    // The pointer comes from elsewhere: a move to where it already is moves nothing.
+    QTest::mouseMove(chart.get(), plot.center());
     QTest::mouseMove(chart.get(), {plot.left() + columnA, plot.center().y()});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Cursors().hoverColumn().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Cursors().hoverColumn() == columnA; }));
     Key(Qt::Key_B);
     EXPECT_EQ(Cursors().Position(ChartCursors::Measure::B),
               std::llround(viewport().Visible().IndexAtColumn(columnA, plot.width())));
