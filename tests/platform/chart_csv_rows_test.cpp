@@ -1,5 +1,6 @@
 // A chart's saved data reads like a recording: its group's columns, its times and its values.
-#include <cmath>
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ ChartData TwoChannels(const std::string &group, const std::string &device) {
     return data;
 }
 
-TEST(ChartCsvRows, EachGroupFillsItsOwnColumnsWithTheChartsTimesAndValues) {
+TEST(ChartCsvLayout, EachGroupFillsItsOwnColumnsWithTheChartsTimesAndValues) {
     const struct {
         const char *group;
         const char *device;
