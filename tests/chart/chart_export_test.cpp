@@ -1,92 +1,127 @@
-// Chart export: the held history as a recording's CSV, the image at the chart's size, the menu from the
-// keyboard; and the label and toggle calls of the recording controls.
-#include <QAbstractButton>
+// Chart export: the held history handed to a row writer, the image at the chart's size, the drawing,
+// and the menu from the keyboard.
 #include <QApplication>
+#include <QFile>
 #include <QImage>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <memory>
 #include <thread>
 
-#include "callback_recorder.h"
 #include "chart/chart_export.h"
 #include "chart/chart_svg.h"
 #include "chart/pause_button.h"
-#include "chart/strip_chart.h"
-#include "csv_file.h"
-#include "panel/panel_registry.h"
-#include "temp_folder.h"
-#include "ui.h"
+#include "chart_fixture.h"
 
 using namespace tovanek::test;
-using tovanek::ui::FindControlAs;
-using tovanek::ui::StripChart;
+using tovanek::chart::ChartData;
+using tovanek::chart::ChartRowWriter;
+using tovanek::chart::PointSlot;
 
 namespace {
 
-constexpr int kExportedChart = 15, kExportButton = 13, kExportLabel = 30;
-
-class ChartExport : public UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        panel = LoadGood();
-        chart = FindControlAs<StripChart>(panel, kExportedChart);
-        ASSERT_NE(chart, nullptr);
-        ASSERT_FALSE(folder.Path().empty());
+// Rows as plain text: the head names the group and traces, each row its time and values.
+class PlainRows : public ChartRowWriter {
+public:
+    QString FileFilter() const override { return "Text (*.txt)"; }
+    QString SuggestedName() const override { return "chart.txt"; }
+    std::string Head(const ChartData &data) const override {
+        std::string head = data.group + ":";
+        for (const std::string &name : data.names) head += " " + name;
+        return head + "\n";
     }
-
-    int panel = 0;
-    StripChart *chart = nullptr;
-    TempFolder folder;
+    void AppendRow(std::string &text, const ChartData &, double seconds, const double *values,
+                   size_t count) const override {
+        text += QString::number(seconds, 'g', 17).toStdString();
+        for (size_t value = 0; value < count; ++value)
+            text += " " + QString::number(values[value], 'g', 17).toStdString();
+        text += "\n";
+    }
 };
 
-// The chart holds its points as float32, so only the values a float represents exactly come back whole.
-// What is saved is what the chart held when Save data was chosen.
-TEST_F(ChartExport, SaveDataWritesTheHeldHistoryInTheRecordingFormat) {
-    ASSERT_EQ(UiSetAttribute(panel, kExportedChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
-    ASSERT_EQ(UiSetAttribute(panel, kExportedChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
-    ASSERT_EQ(UiSetChartTraceNames(panel, kExportedChart, "Sim1/ai0,Sim1/ai1"), UI_SUCCESS);
-    std::vector<double> scans;
-    for (int scan = 0; scan < 150; ++scan) {
-        scans.push_back(scan * 0.125);
-        scans.push_back(-1.0 / (scan + 1));
+class ChartExport : public ChartTest {
+protected:
+    void SetUp() override {
+        ChartTest::SetUp();
+        chart->setPointsPerScreen(100);
+        ASSERT_TRUE(folder.isValid());
     }
-    ASSERT_EQ(UiAppendChartPoints(panel, kExportedChart, scans.data(), 300, 0, 0, UI_VAL_DOUBLE), UI_SUCCESS);
+    QString PathOf(const QString &name) const { return folder.filePath(name); }
+    // The entries of the context menu that Shift+F10 opens.
+    QStringList MenuOpenedByKey() {
+        QStringList seen;
+        QTimer::singleShot(50, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *action : menu->actions()) seen << action->text();
+                menu->close();
+            }
+        });
+        QTest::keyClick(chart.get(), Qt::Key_F10, Qt::ShiftModifier);
+        return seen;
+    }
 
-    // The menu copies the points, then writes them on another thread while points keep coming.
-    const tovanek::ui::ChartData taken = tovanek::ui::TakeChartData(*chart);
-    QString error;
-    bool written = false;
-    std::thread writer([&] { written = tovanek::ui::WriteChartData(taken, QString::fromStdString(folder / "chart.csv"), error); });
-    const std::vector<double> later(200, 9.0);
-    ASSERT_EQ(UiAppendChartPoints(panel, kExportedChart, later.data(), 200, 0, 0, UI_VAL_DOUBLE), UI_SUCCESS);
-    writer.join();
-    ASSERT_TRUE(written) << error.toStdString();
-    const CsvFile file = ReadCsvFile(folder / "chart.csv");
-    EXPECT_EQ(file.header, (std::vector<std::string>{"time [s]", "A Sim1/ai0 [V]", "A Sim1/ai1 [V]"}));
-    ASSERT_EQ(file.rows.size(), 150u);
-    for (size_t row = 0; row < file.rows.size(); ++row) {
-        const int scan = static_cast<int>(row);
-        EXPECT_NEAR(ParseDouble(file.rows[row][0]), scan * 0.01, 1e-9);
-        EXPECT_EQ(ParseDouble(file.rows[row][1]), scan * 0.125);
-        EXPECT_NEAR(ParseDouble(file.rows[row][2]), -1.0 / (scan + 1), 1e-7 / (scan + 1));
-    }
-    EXPECT_TRUE(file.partialLine.empty());
+    QTemporaryDir folder;
+};
+
+QStringList Lines(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
-TEST_F(ChartExport, SaveImageWritesAPngOfTheChartsSize) {
-    chart->resize(420, 210);
+// The chart holds its points as float32, so only the values a float represents exactly come back whole.
+// What is saved is what the chart held when the data was taken; missed slots give no row.
+TEST_F(ChartExport, SavedDataHasOneRowPerPointHeldWithItsTimeAndEveryTracesValue) {
+    chart->setTraceCount(2);
+    chart->setXGain(0.01);
+    chart->setGroup("B");
+    chart->SetTraceNames({"Sim2/ai0", "Sim2/ai1"});
+    const auto IsMissed = [](uint64_t slot) { return slot >= 50 && slot < 60; };
+    for (uint64_t slot = 5; slot < 165; ++slot) {
+        if (IsMissed(slot)) continue;
+        const double scan[] = {slot * 0.125, -1.0 / slot};
+        chart->Append(scan, 2, 0, 0, PointSlot{true, slot, 0.01});
+    }
+
+    // The menu copies the points, then writes them on another thread while points keep coming.
+    const ChartData taken = tovanek::chart::TakeChartData(viewport());
     QString error;
-    ASSERT_TRUE(tovanek::ui::SaveChartImage(*chart, QString::fromStdString(folder / "chart.png"), error))
-        << error.toStdString();
-    const QImage image(QString::fromStdString(folder / "chart.png"), "PNG");
+    bool written = false;
+    std::thread writer(
+        [&] { written = tovanek::chart::WriteChartData(taken, PlainRows(), PathOf("chart.txt"), error); });
+    Append(std::vector<double>(200, 9.0));
+    writer.join();
+    ASSERT_TRUE(written) << error.toStdString();
+
+    const QStringList lines = Lines(PathOf("chart.txt"));
+    ASSERT_EQ(lines.size(), 151);
+    EXPECT_EQ(lines[0], "B: Sim2/ai0 Sim2/ai1");
+    int row = 1;
+    for (uint64_t slot = 5; slot < 165; ++slot) {
+        if (IsMissed(slot)) continue;
+        SCOPED_TRACE(slot);
+        const QStringList cells = lines[row++].split(' ');
+        ASSERT_EQ(cells.size(), 3);
+        // Times count from the first point held, at the chart's gain.
+        EXPECT_NEAR(cells[0].toDouble(), (slot - 5) * 0.01, 1e-9);
+        EXPECT_EQ(cells[1].toDouble(), slot * 0.125);
+        EXPECT_NEAR(cells[2].toDouble(), -1.0 / slot, 1e-7 / slot);
+    }
+}
+
+TEST_F(ChartExport, SaveImageWritesAPngOfTheChartsSizeWithoutThePauseButton) {
+    chart->resize(420, 210);
+    Show();
+    QString error;
+    ASSERT_TRUE(tovanek::chart::SaveChartImage(viewport(), PathOf("chart.png"), error)) << error.toStdString();
+    const QImage image(PathOf("chart.png"), "PNG");
     EXPECT_EQ(image.size(), chart->size() * chart->devicePixelRatio());
     // The Pause button stays on the screen and out of the picture.
-    auto *pause = chart->findChild<tovanek::ui::PauseButton *>();
+    auto *pause = chart->findChild<tovanek::chart::PauseButton *>();
     ASSERT_NE(pause, nullptr);
     EXPECT_FALSE(pause->isHidden());
     const QImage withButton = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -131,16 +166,15 @@ SvgContents ReadSvg(const QByteArray &drawing) {
 TEST_F(ChartExport, SvgDrawsVisibleTracesAsLinesInTheirColoursAndNamesThem) {
     chart->resize(420, 210);
     chart->setPointsPerScreen(20000);
-    ASSERT_EQ(UiSetAttribute(panel, kExportedChart, UI_ATTR_NUM_TRACES, 3), UI_SUCCESS);
-    ASSERT_EQ(UiSetChartTraceNames(panel, kExportedChart, "Sim1/ai0,Sim1/ai1,Sim1/ai2"), UI_SUCCESS);
+    chart->setTraceCount(3);
+    chart->SetTraceNames({"Sim1/ai0", "Sim1/ai1", "Sim1/ai2"});
     std::vector<double> scans;
     for (int scan = 0; scan < 20000; ++scan)
         for (int trace = 0; trace < 3; ++trace) scans.push_back(std::sin(scan * 0.01 + trace));
-    ASSERT_EQ(UiAppendChartPoints(panel, kExportedChart, scans.data(), static_cast<int>(scans.size()), 0, 0, UI_VAL_DOUBLE),
-              UI_SUCCESS);
+    Append(scans);
     chart->SetTraceVisible(1, false);
 
-    const SvgContents svg = ReadSvg(tovanek::ui::ChartSvg(*chart));
+    const SvgContents svg = ReadSvg(tovanek::chart::ChartSvg(viewport()));
     EXPECT_EQ(svg.root, "svg");
     QStringList strokes;
     for (const auto &[stroke, points] : svg.lines) {
@@ -154,50 +188,32 @@ TEST_F(ChartExport, SvgDrawsVisibleTracesAsLinesInTheirColoursAndNamesThem) {
     EXPECT_TRUE(svg.texts.filter(" V").size() > 0) << svg.texts.join('|').toStdString();
 
     // Paused and zoomed into ten points, the drawing holds those and one either side.
-    chart->view().ZoomTo(chart->Live(), 9000, 9009, -1, 1);
-    const SvgContents zoomed = ReadSvg(tovanek::ui::ChartSvg(*chart));
+    viewport().View().ZoomTo(viewport().Live(), 9000, 9009, -1, 1);
+    const SvgContents zoomed = ReadSvg(tovanek::chart::ChartSvg(viewport()));
     EXPECT_FALSE(zoomed.lines.empty());
     for (const auto &[stroke, points] : zoomed.lines) EXPECT_LE(points, 12) << stroke.toStdString();
 
     QString error;
-    ASSERT_TRUE(tovanek::ui::SaveChartSvg(*chart, QString::fromStdString(folder / "chart.svg"), error)) << error.toStdString();
-    EXPECT_FALSE(tovanek::ui::SaveChartSvg(*chart, QString::fromStdString(folder / "missing/chart.svg"), error));
+    ASSERT_TRUE(tovanek::chart::SaveChartSvg(viewport(), PathOf("chart.svg"), error)) << error.toStdString();
+    EXPECT_FALSE(tovanek::chart::SaveChartSvg(viewport(), PathOf("missing/chart.svg"), error));
     EXPECT_TRUE(error.contains("missing/chart.svg")) << error.toStdString();
 }
 
 TEST_F(ChartExport, AFileThatCannotBeWrittenIsRefusedNamingIt) {
-    const QString path = QString::fromStdString(folder / "missing/chart.csv");
+    const QString path = PathOf("missing/chart.txt");
     QString error;
-    EXPECT_FALSE(tovanek::ui::WriteChartData(tovanek::ui::TakeChartData(*chart), path, error));
+    EXPECT_FALSE(tovanek::chart::WriteChartData(tovanek::chart::TakeChartData(viewport()), PlainRows(), path, error));
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
-    EXPECT_FALSE(tovanek::ui::SaveChartImage(*chart, QString::fromStdString(folder / "missing/chart.png"), error));
+    EXPECT_FALSE(tovanek::chart::SaveChartImage(viewport(), PathOf("missing/chart.png"), error));
+    EXPECT_TRUE(error.contains("missing/chart.png")) << error.toStdString();
 }
 
-TEST_F(ChartExport, ShiftF10OnTheChartOpensItsMenu) {
-    QStringList seen;
-    QTimer::singleShot(50, [&] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            for (QAction *action : menu->actions()) seen << action->text();
-            menu->close();
-        }
-    });
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
-    QApplication::sendEvent(chart, &press);
-    EXPECT_EQ(seen, (QStringList{"Save &image…", "&Copy image", "Save &data…"}));
-}
-
-TEST_F(ChartExport, LabelTextAndToggleStateReachTheirControls) {
-    EXPECT_EQ(UiSetCtrlText(panel, kExportLabel, "run.csv \xE2\x80\x94 1.2 MB"), UI_SUCCESS);
-    EXPECT_EQ(FindControlAs<QLabel>(panel, kExportLabel)->text(), QString::fromUtf8("run.csv \xE2\x80\x94 1.2 MB"));
-    EXPECT_EQ(UiSetCtrlText(panel, kExportedChart, "x"), UI_ERR_BAD_CONTROL);
-
-    int checked = -1;
-    EXPECT_EQ(UiGetToggle(panel, kExportButton, &checked), UI_ERR_BAD_CONTROL);
-    FindControlAs<QAbstractButton>(panel, kExportButton)->setCheckable(true);
-    EXPECT_EQ(UiSetToggle(panel, kExportButton, 1), UI_SUCCESS);
-    EXPECT_EQ(UiGetToggle(panel, kExportButton, &checked), UI_SUCCESS);
-    EXPECT_EQ(checked, 1);
-    EXPECT_EQ(UiSetToggle(panel, kExportButton, 2), UI_ERR_BAD_VALUE);
+// Data can be saved only in a layout the chart's owner gave it.
+TEST_F(ChartExport, ShiftF10OnTheChartOpensItsMenuWithSaveDataOnlyWhenRowsAreLaidOut) {
+    Show();
+    EXPECT_EQ(MenuOpenedByKey(), (QStringList{"Save &image…", "&Copy image"}));
+    chart->SetRowWriter(std::make_shared<PlainRows>());
+    EXPECT_EQ(MenuOpenedByKey(), (QStringList{"Save &image…", "&Copy image", "Save &data…"}));
 }
 
 }  // namespace

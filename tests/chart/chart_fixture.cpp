@@ -12,7 +12,7 @@ void ChartTest::SetUp() {
 void ChartTest::Show() {
     chart->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(chart.get()));
-    // Exposure may already have brought the first paint.
+    // The first paint may come while the window is being exposed.
     ASSERT_TRUE(QTest::qWaitFor([&] { return chart->paints > 0; }, 2000));
 }
 

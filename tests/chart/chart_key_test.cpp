@@ -2,55 +2,40 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTest>
+#include <algorithm>
 #include <cmath>
 
-#include "callback_recorder.h"
 #include "chart/label_shapes.h"
-#include "chart/strip_chart.h"
-#include "panel/panel_registry.h"
-#include "ui.h"
+#include "chart_fixture.h"
 
 using namespace tovanek::test;
-using tovanek::ui::AxesLayout;
-using tovanek::ui::AxisLabel;
-using tovanek::ui::FindControlAs;
-using tovanek::ui::LabelShapes;
-using tovanek::ui::StripChart;
+using tovanek::chart::AxesLayout;
+using tovanek::chart::AxisLabel;
+using tovanek::chart::LabelShapes;
 
 namespace {
 
-constexpr int kKeyedChart = 15;
-// The fixture's chart lists these as its key.
-constexpr int kFirstKey = 16;
-constexpr int kSecondKey = 14;
-
-class ChartKey : public UiTest {
+class ChartKey : public ChartTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        panel = LoadGood();
-        chart = FindControlAs<StripChart>(panel, kKeyedChart);
-        ASSERT_NE(chart, nullptr);
+        ChartTest::SetUp();
+        chart->setPointsPerScreen(100);
     }
     void AppendRounds(int rounds) {
-        std::vector<double> values(static_cast<size_t>(rounds * chart->traceCount()), 0.5);
-        ASSERT_EQ(UiAppendChartPoints(panel, kKeyedChart, values.data(), static_cast<int>(values.size()), 0, 0, UI_VAL_DOUBLE),
-                  UI_SUCCESS);
+        Append(std::vector<double>(static_cast<size_t>(rounds * chart->traceCount()), 0.5));
     }
-    QStringList Texts(const std::vector<AxisLabel> &labels) {
+    static QStringList Texts(const std::vector<AxisLabel> &labels) {
         QStringList texts;
         for (const AxisLabel &label : labels) texts << label.text;
         return texts;
     }
-
-    int panel = 0;
-    StripChart *chart = nullptr;
 };
 
 TEST_F(ChartKey, TracesTakeTheKeyColoursAndTheRestLookUnlikeThem) {
-    ASSERT_EQ(UiSetAttribute(panel, kFirstKey, UI_ATTR_COLOR, 0x0000FF), UI_SUCCESS);
-    ASSERT_EQ(UiSetAttribute(panel, kSecondKey, UI_ATTR_COLOR, 0x00FF00), UI_SUCCESS);
-    ASSERT_EQ(UiSetAttribute(panel, kKeyedChart, UI_ATTR_NUM_TRACES, 40), UI_SUCCESS);
+    chart->SetKeyColour(0, QColor(0, 0, 255));
+    chart->SetKeyColour(1, QColor(0, 255, 0));
+    chart->setTraceCount(40);
     EXPECT_EQ(chart->TraceColour(0), QColor(0, 0, 255));
     EXPECT_EQ(chart->TraceColour(1), QColor(0, 255, 0));
     for (int trace = 2; trace < 40; ++trace) {
@@ -61,16 +46,13 @@ TEST_F(ChartKey, TracesTakeTheKeyColoursAndTheRestLookUnlikeThem) {
 }
 
 TEST_F(ChartKey, TheLegendNamesEveryTraceAndKeepsNamesAcrossANewTraceCount) {
-    ASSERT_EQ(UiSetChartTraceNames(panel, kKeyedChart, "Sim1/ai0,Sim1/ai1"), UI_SUCCESS);
-    ASSERT_EQ(UiSetAttribute(panel, kKeyedChart, UI_ATTR_NUM_TRACES, 3), UI_SUCCESS);
+    chart->SetTraceNames({"Sim1/ai0", "Sim1/ai1"});
+    chart->setTraceCount(3);
     EXPECT_EQ(chart->LegendNames(), (QStringList{"Sim1/ai0", "Sim1/ai1", "Trace 3"}));
-    EXPECT_EQ(UiSetChartTraceNames(panel, kKeyedChart, nullptr), UI_ERR_BAD_VALUE);
-    EXPECT_EQ(UiSetChartTraceNames(panel, kFirstKey, "x"), UI_ERR_BAD_CONTROL);
-    EXPECT_EQ(chart->LegendNames().first(), "Sim1/ai0");
 }
 
 TEST_F(ChartKey, YLabelsAreNiceVolts) {
-    UiShowPanel(panel);
+    Show();
     const struct {
         double minimum, maximum;
         QStringList texts;
@@ -80,14 +62,14 @@ TEST_F(ChartKey, YLabelsAreNiceVolts) {
         {0.001, 0.0025, {"0.0010 V", "0.0015 V", "0.0020 V", "0.0025 V"}},
     };
     for (const auto &c : cases) {
-        ASSERT_EQ(UiSetAxisRange(panel, kKeyedChart, UI_YAXIS, UI_MANUAL, c.minimum, c.maximum), UI_SUCCESS);
-        EXPECT_EQ(Texts(chart->AxesNow().yLabels), c.texts) << c.minimum << " to " << c.maximum;
+        chart->setYRange(c.minimum, c.maximum);
+        EXPECT_EQ(Texts(viewport().Axes().yLabels), c.texts) << c.minimum << " to " << c.maximum;
     }
 }
 
 // Long runs at several gains: minutes and hours appear, and no label box leaves the widget.
 TEST_F(ChartKey, XLabelsFitTheWidgetAtEveryLengthOfRun) {
-    UiShowPanel(panel);
+    Show();
     const QRegularExpression seconds("^\\d+(\\.\\d+)? s$"), minutes("^\\d+:\\d\\d$"), hours("^\\d+:\\d\\d:\\d\\d$");
     const struct {
         double gain;
@@ -95,28 +77,30 @@ TEST_F(ChartKey, XLabelsFitTheWidgetAtEveryLengthOfRun) {
         const QRegularExpression &format;
     } cases[] = {{0.001, 250, seconds}, {0.01, 5000, seconds}, {1, 400, minutes}, {100, 1000, hours}};
     for (const auto &c : cases) {
-        ASSERT_EQ(UiSetAttribute(panel, kKeyedChart, UI_ATTR_NUM_TRACES, 1), UI_SUCCESS);
-        ASSERT_EQ(UiSetAttribute(panel, kKeyedChart, UI_ATTR_XAXIS_GAIN, c.gain), UI_SUCCESS);
+        chart->setTraceCount(1);
+        chart->setXGain(c.gain);
         AppendRounds(c.rounds);
-        const AxesLayout axes = chart->AxesNow();
+        const AxesLayout axes = viewport().Axes();
         ASSERT_GE(axes.xLabels.size(), 2u) << c.gain;
         for (const AxisLabel &label : axes.xLabels) {
             EXPECT_TRUE(c.format.match(label.text).hasMatch()) << label.text.toStdString();
             EXPECT_TRUE(chart->rect().contains(label.box)) << label.text.toStdString();
         }
-        for (const AxisLabel &label : axes.yLabels) EXPECT_TRUE(chart->rect().contains(label.box)) << label.text.toStdString();
+        for (const AxisLabel &label : axes.yLabels)
+            EXPECT_TRUE(chart->rect().contains(label.box)) << label.text.toStdString();
     }
 }
 
 // A tick stays with its time as the picture scrolls, rather than sitting at a fixed place on screen.
 TEST_F(ChartKey, XTicksMoveWithTheData) {
-    UiShowPanel(panel);
-    ASSERT_EQ(UiSetAttribute(panel, kKeyedChart, UI_ATTR_XAXIS_GAIN, 0.01), UI_SUCCESS);
+    Show();
+    chart->setXGain(0.01);
     AppendRounds(150);
-    const AxisLabel before = chart->AxesNow().xLabels.back();
+    const AxisLabel before = viewport().Axes().xLabels.back();
     AppendRounds(10);
-    const AxesLayout after = chart->AxesNow();
-    const auto same = std::find_if(after.xLabels.begin(), after.xLabels.end(), [&](const AxisLabel &l) { return l.text == before.text; });
+    const AxesLayout after = viewport().Axes();
+    const auto same = std::find_if(after.xLabels.begin(), after.xLabels.end(),
+                                   [&](const AxisLabel &label) { return label.text == before.text; });
     ASSERT_NE(same, after.xLabels.end()) << before.text.toStdString();
     const double pointsPerPixel = static_cast<double>(chart->pointsPerScreen()) / after.plot.width();
     EXPECT_NEAR(before.tick - same->tick, 10 / pointsPerPixel, 1.5);
@@ -156,21 +140,21 @@ TEST_F(ChartKey, ALabelDrawnFromItsKeptShapeLandsWhereDrawingItsTextWould) {
                 const QRect keptInk = InkBox(kept);
                 const QRect drawnInk = InkBox(drawn);
                 ASSERT_FALSE(keptInk.isEmpty());
-                EXPECT_LE((keptInk.topLeft() - drawnInk.topLeft()).manhattanLength(), 1) << text.toStdString()
-                    << ", room " << room << ", alignment " << horizontal;
-                EXPECT_LE((keptInk.bottomRight() - drawnInk.bottomRight()).manhattanLength(), 1) << text.toStdString() << ", room " << room << ", alignment " << horizontal;
+                EXPECT_LE((keptInk.topLeft() - drawnInk.topLeft()).manhattanLength(), 1)
+                    << text.toStdString() << ", room " << room << ", alignment " << horizontal;
+                EXPECT_LE((keptInk.bottomRight() - drawnInk.bottomRight()).manhattanLength(), 1)
+                    << text.toStdString() << ", room " << room << ", alignment " << horizontal;
             }
     }
 }
 
 TEST_F(ChartKey, TheAccessibleDescriptionGivesSpanRangeAndLatestValues) {
-    ASSERT_EQ(UiSetAttribute(panel, kKeyedChart, UI_ATTR_NUM_TRACES, 2), UI_SUCCESS);
-    ASSERT_EQ(UiSetAttribute(panel, kKeyedChart, UI_ATTR_XAXIS_GAIN, 0.05), UI_SUCCESS);
-    ASSERT_EQ(UiSetChartTraceNames(panel, kKeyedChart, "Sim2/ai0,Sim2/ai1"), UI_SUCCESS);
-    const double values[] = {1.25, -3.5};
-    ASSERT_EQ(UiAppendChartPoints(panel, kKeyedChart, values, 2, 0, 0, UI_VAL_DOUBLE), UI_SUCCESS);
+    chart->setTraceCount(2);
+    chart->setXGain(0.05);
+    chart->SetTraceNames({"Sim2/ai0", "Sim2/ai1"});
+    Append({1.25, -3.5});
     EXPECT_FALSE(chart->accessibleDescription().contains("1.25")) << "an append alone must not rewrite the description";
-    ASSERT_TRUE(ProcessEventsUntil([&] { return chart->accessibleDescription().contains("1.25"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->accessibleDescription().contains("1.25"); }));
     EXPECT_EQ(chart->accessibleDescription(),
               "Shows the last 5 s; y axis from -10 V to 10 V. Sim2/ai0: 1.25 V. Sim2/ai1: -3.5 V.");
 }

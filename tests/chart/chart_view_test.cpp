@@ -2,87 +2,78 @@
 // show the asked span on the plot and the axes, and cursors read the points held.
 #include <QApplication>
 #include <QImage>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QToolButton>
+#include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
-#include "callback_recorder.h"
 #include "chart/pause_button.h"
 #include "chart/plot_image.h"
-#include "chart/strip_chart.h"
-#include "panel/panel_registry.h"
-#include "ui.h"
+#include "chart_fixture.h"
 
 using namespace tovanek::test;
-using tovanek::ui::ChartCursors;
-using tovanek::ui::FindControlAs;
-using tovanek::ui::PauseButton;
-using tovanek::ui::PlotScale;
-using tovanek::ui::StripChart;
-using tovanek::ui::VisibleSpan;
+using tovanek::chart::ChartCursors;
+using tovanek::chart::PauseButton;
+using tovanek::chart::PlotScale;
+using tovanek::chart::TraceLegend;
+using tovanek::chart::VisibleSpan;
 
 namespace {
 
-constexpr int kChart = 15;
 const QColor kMeasureColour(255, 210, 80);
 
-class HeldView : public UiTest {
+class HeldView : public ChartTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        panel = LoadGood();
-        chart = FindControlAs<StripChart>(panel, kChart);
-        ASSERT_NE(chart, nullptr);
+        ChartTest::SetUp();
+        chart->setPointsPerScreen(100);
         chart->setXGain(0.1);  // keeps the times under a minute, labelled in plain seconds
-        UiShowPanel(panel);
+        Show();
         button = chart->findChild<PauseButton *>();
+        legend = chart->findChild<TraceLegend *>();
         ASSERT_NE(button, nullptr);
+        ASSERT_NE(legend, nullptr);
     }
     void AppendPoints(int count, const std::function<double(int)> &value) {
         for (int i = 0; i < count; ++i) {
             const double point = value(static_cast<int>(chart->NewestIndex() + 1));
-            ASSERT_EQ(UiAppendChartPoints(panel, kChart, &point, 1, 0, 0, UI_VAL_DOUBLE), UI_SUCCESS);
+            chart->Append(&point, 1, 0, 0);
         }
     }
-    QRect Plot() const { return chart->AxesNow().plot; }
+    QRect Plot() { return viewport().Axes().plot; }
     // The legend's readouts go on while paused; only the rest of the chart is held.
-    QImage PlotAndAxes() const { return chart->grab(QRect(0, 0, chart->width() - chart->Legend().width(), chart->height())).toImage(); }
+    QImage PlotAndAxes() {
+        return chart->grab(QRect(0, 0, chart->width() - legend->width(), chart->height())).toImage();
+    }
     // Pixels of row `value` inside the plot that are not background.
-    int LitAt(const QImage &image, double value) const {
+    int LitAt(const QImage &image, double value) {
         const QRect plot = Plot();
-        const VisibleSpan span = chart->Visible();
+        const VisibleSpan span = viewport().Visible();
         const int row = plot.top() + PlotScale{plot.width(), plot.height(), 1, span.yMinimum, span.yMaximum}.Row(value);
         int lit = 0;
         for (int x = plot.left(); x <= plot.right(); ++x)
-            lit += image.pixelColor(x, row) != tovanek::ui::kPlotBackground;
+            lit += image.pixelColor(x, row) != tovanek::chart::kPlotBackground;
         return lit;
     }
-    std::vector<double> XLabelTimes() const {
+    std::vector<double> XLabelTimes() {
         std::vector<double> times;
-        for (const auto &label : chart->AxesNow().xLabels) times.push_back(label.text.section(' ', 0, 0).toDouble());
+        for (const auto &label : viewport().Axes().xLabels) times.push_back(label.text.section(' ', 0, 0).toDouble());
         return times;
     }
-    void Send(QEvent &&event) { QApplication::sendEvent(chart, &event); }
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { Send(QKeyEvent(QEvent::KeyPress, key, modifiers)); }
-    void Mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        Send(QMouseEvent(type, at, chart->mapToGlobal(at), button, held, modifiers));
-    }
-    void Click(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        Mouse(QEvent::MouseButtonPress, at, modifiers);
-        Mouse(QEvent::MouseButtonRelease, at, modifiers);
-    }
+    // Qt Test has no wheel for widgets.
     void Wheel(int notches, Qt::KeyboardModifiers modifiers) {
         const QPointF at = Plot().center();
-        Send(QWheelEvent(at, chart->mapToGlobal(at), {}, {0, notches * 120}, Qt::NoButton, modifiers, Qt::NoScrollPhase, false));
+        QWheelEvent wheel(at, chart->mapToGlobal(at), {}, {0, notches * 120}, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chart.get(), &wheel);
     }
+    void Key(Qt::Key key) { QTest::keyClick(chart.get(), key); }
+    tovanek::chart::ChartView &View() { return viewport().View(); }
+    ChartCursors &Cursors() { return viewport().Cursors(); }
 
-    int panel = 0;
-    StripChart *chart = nullptr;
-    QToolButton *button = nullptr;
+    PauseButton *button = nullptr;
+    TraceLegend *legend = nullptr;
 };
 
 double Step(int index) { return index < 50 ? -5 : 5; }
@@ -90,25 +81,25 @@ double Step(int index) { return index < 50 ? -5 : 5; }
 TEST_F(HeldView, APausedPictureStaysWhileTheHistoryGrowsAndResumingShowsTheNewPoints) {
     AppendPoints(100, [](int i) { return 8 * std::sin(i * 0.2); });
     // Held on the newest half, which the history still holds after the points below.
-    chart->view().ZoomTime(chart->Live(), 0.5, 99);
+    View().ZoomTime(viewport().Live(), 0.5, 99);
     const QImage held = PlotAndAxes();
-    const quint64 redraws = chart->fullRedraws();
+    const int redraws = chart->fullRedraws;
     for (int frame = 0; frame < 5; ++frame) {
         AppendPoints(7, [](int i) { return 8 * std::cos(i * 0.3); });
-        ProcessEventsFor(20);
+        QTest::qWait(20);
     }
     EXPECT_EQ(chart->NewestIndex(), 134);
     EXPECT_TRUE(PlotAndAxes() == held);
-    EXPECT_EQ(chart->fullRedraws(), redraws);
+    EXPECT_EQ(chart->fullRedraws, redraws);
     EXPECT_TRUE(button->isChecked());
     EXPECT_EQ(button->text(), "Paused");
     // The button hides none of the plot, held or live, and Tab goes from it to the legend below it.
     EXPECT_FALSE(button->geometry().intersects(Plot()));
-    EXPECT_EQ(button->nextInFocusChain(), &chart->Legend());
+    EXPECT_EQ(button->nextInFocusChain(), legend);
 
-    chart->view().SetPaused(chart->Live(), false);
+    View().SetPaused(viewport().Live(), false);
     EXPECT_FALSE(PlotAndAxes() == held);
-    EXPECT_EQ(chart->Visible().rightIndex, 134);
+    EXPECT_EQ(viewport().Visible().rightIndex, 134);
     EXPECT_FALSE(button->isChecked());
 }
 
@@ -122,16 +113,16 @@ TEST_F(HeldView, ScrollingAndZoomingShowTheAskedSpanOnThePlotAndTheTimeAxis) {
         int points;
     };
     const Case cases[] = {
-        {"zoom in on the newest", [&] { chart->view().ZoomTime(chart->Live(), 0.5, 99); }, 99, 50},
-        {"scroll back past the oldest point", [&] { chart->view().ScrollBy(chart->Live(), -1000); }, 49, 50},
-        {"scroll forward a little", [&] { chart->view().ScrollBy(chart->Live(), 25); }, 74, 50},
-        {"zoom out around a point", [&] { chart->view().ZoomTime(chart->Live(), 1.5, 60); }, 81, 75},
-        {"zoom out past the history", [&] { chart->view().ZoomTime(chart->Live(), 10, 60); }, 99, 100},
+        {"zoom in on the newest", [&] { View().ZoomTime(viewport().Live(), 0.5, 99); }, 99, 50},
+        {"scroll back past the oldest point", [&] { View().ScrollBy(viewport().Live(), -1000); }, 49, 50},
+        {"scroll forward a little", [&] { View().ScrollBy(viewport().Live(), 25); }, 74, 50},
+        {"zoom out around a point", [&] { View().ZoomTime(viewport().Live(), 1.5, 60); }, 81, 75},
+        {"zoom out past the history", [&] { View().ZoomTime(viewport().Live(), 10, 60); }, 99, 100},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.act();
-        const VisibleSpan span = chart->Visible();
+        const VisibleSpan span = viewport().Visible();
         EXPECT_EQ(span.rightIndex, c.right);
         EXPECT_EQ(span.points, c.points);
         const std::vector<double> times = XLabelTimes();
@@ -150,28 +141,28 @@ TEST_F(HeldView, AShiftDragZoomsIntoItsRectangleAndTheValueAxisFollows) {
     const QRect plot = Plot();
     const QPoint from(plot.left() + plot.width() / 4, plot.top() + plot.height() / 4);
     const QPoint to(plot.left() + plot.width() * 3 / 4, plot.top() + plot.height() * 3 / 4);
-    Mouse(QEvent::MouseButtonPress, from, Qt::ShiftModifier);
-    Mouse(QEvent::MouseMove, to, Qt::ShiftModifier);
-    Mouse(QEvent::MouseButtonRelease, to, Qt::ShiftModifier);
-    const VisibleSpan span = chart->Visible();
-    EXPECT_TRUE(chart->view().IsPaused());
+    QTest::mousePress(chart.get(), Qt::LeftButton, Qt::ShiftModifier, from);
+    QTest::mouseMove(chart.get(), to);
+    QTest::mouseRelease(chart.get(), Qt::LeftButton, Qt::ShiftModifier, to);
+    const VisibleSpan span = viewport().Visible();
+    EXPECT_TRUE(View().IsPaused());
     EXPECT_NEAR(span.points, 50, 2);
     EXPECT_NEAR(static_cast<double>(span.rightIndex), 74, 2);
     EXPECT_NEAR(span.yMinimum, -5, 0.2);
     EXPECT_NEAR(span.yMaximum, 5, 0.2);
-    for (const auto &label : chart->AxesNow().yLabels) {
+    for (const auto &label : viewport().Axes().yLabels) {
         const double volts = label.text.section(' ', 0, 0).toDouble();
         EXPECT_TRUE(volts >= span.yMinimum - 1e-9 && volts <= span.yMaximum + 1e-9) << label.text.toStdString();
     }
     // A screen reader hears the span held, not the live one.
-    chart->DescribeNow();
     const double gain = chart->xGain();
     const QString expected = QString("Paused, shows %1 s to %2 s; y axis from %3 V to %4 V.")
                                  .arg((span.rightIndex - span.points) * gain, 0, 'g', 6)
                                  .arg(span.rightIndex * gain, 0, 'g', 6)
                                  .arg(span.yMinimum, 0, 'g', 6)
                                  .arg(span.yMaximum, 0, 'g', 6);
-    EXPECT_TRUE(chart->accessibleDescription().startsWith(expected)) << chart->accessibleDescription().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chart->accessibleDescription().startsWith(expected); }))
+        << chart->accessibleDescription().toStdString();
 }
 
 TEST_F(HeldView, EveryGestureOnALiveChartPausesItAndHomeEndUndoIt) {
@@ -185,9 +176,9 @@ TEST_F(HeldView, EveryGestureOnALiveChartPausesItAndHomeEndUndoIt) {
         {"Shift+wheel", [&] { Wheel(-1, Qt::ShiftModifier); }},
         {"wheel", [&] { Wheel(1, Qt::NoModifier); }},
         {"drag", [&] {
-             Mouse(QEvent::MouseButtonPress, Plot().center());
-             Mouse(QEvent::MouseMove, Plot().center() + QPoint(40, 0));
-             Mouse(QEvent::MouseButtonRelease, Plot().center() + QPoint(40, 0));
+             QTest::mousePress(chart.get(), Qt::LeftButton, {}, Plot().center());
+             QTest::mouseMove(chart.get(), Plot().center() + QPoint(40, 0));
+             QTest::mouseRelease(chart.get(), Qt::LeftButton, {}, Plot().center() + QPoint(40, 0));
          }},
         {"Left", [&] { Key(Qt::Key_Left); }},
         {"plus", [&] { Key(Qt::Key_Plus); }},
@@ -197,46 +188,49 @@ TEST_F(HeldView, EveryGestureOnALiveChartPausesItAndHomeEndUndoIt) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.act();
-        EXPECT_TRUE(chart->view().IsPaused());
+        EXPECT_TRUE(View().IsPaused());
         EXPECT_EQ(button->text(), "Paused");
         Key(Qt::Key_Home);
-        EXPECT_TRUE(chart->view().IsPaused());
-        EXPECT_EQ(chart->Visible().points, chart->pointsPerScreen());
-        EXPECT_EQ(chart->Visible().yMinimum, chart->yMinimum());
+        EXPECT_TRUE(View().IsPaused());
+        EXPECT_EQ(viewport().Visible().points, chart->pointsPerScreen());
+        EXPECT_EQ(viewport().Visible().yMinimum, chart->yMinimum());
         Key(Qt::Key_End);
-        EXPECT_FALSE(chart->view().IsPaused());
+        EXPECT_FALSE(View().IsPaused());
         EXPECT_FALSE(button->isChecked());
     }
 }
 
+// A double-click arrives as a click and then the second press; the click placed cursor A first.
 TEST_F(HeldView, ADoubleClickResetsTheZoomWithoutMovingCursorA) {
     AppendPoints(100, Step);
-    chart->cursors().Place(ChartCursors::Measure::A, 20);
-    chart->view().ZoomTime(chart->Live(), 0.25, 90);
-    Click(Plot().center());
-    Send(QMouseEvent(QEvent::MouseButtonDblClick, Plot().center(), chart->mapToGlobal(Plot().center()), Qt::LeftButton,
-                     Qt::LeftButton, Qt::NoModifier));
-    EXPECT_EQ(chart->Visible().points, 100);
-    EXPECT_EQ(chart->cursors().Position(ChartCursors::Measure::A), 20);
+    Cursors().Place(ChartCursors::Measure::A, 20);
+    View().ZoomTime(viewport().Live(), 0.25, 90);
+    QTest::mouseClick(chart.get(), Qt::LeftButton, {}, Plot().center());
+    QTest::mouseDClick(chart.get(), Qt::LeftButton, {}, Plot().center());
+    QTest::mouseRelease(chart.get(), Qt::LeftButton, {}, Plot().center());
+    EXPECT_EQ(viewport().Visible().points, 100);
+    EXPECT_EQ(Cursors().Position(ChartCursors::Measure::A), 20);
 }
 
 TEST_F(HeldView, CursorsReadTheHeldPointsAndKeepTheirPointsAsTheDataScrolls) {
     AppendPoints(100, [](int i) { return i * 0.01; });
     const QRect plot = Plot();
     const int columnA = plot.width() / 5, columnB = plot.width() * 4 / 5;
-    Click({plot.left() + columnA, plot.center().y()});
-    Click({plot.left() + columnB, plot.center().y()}, Qt::ControlModifier);
-    EXPECT_FALSE(chart->view().IsPaused());
-    const int64_t a = std::llround(chart->Visible().IndexAtColumn(columnA, plot.width()));
-    const int64_t b = std::llround(chart->Visible().IndexAtColumn(columnB, plot.width()));
-    ASSERT_EQ(chart->cursors().Position(ChartCursors::Measure::A), a);
-    ASSERT_EQ(chart->cursors().Position(ChartCursors::Measure::B), b);
+    QTest::mouseClick(chart.get(), Qt::LeftButton, {}, {plot.left() + columnA, plot.center().y()});
+    QTest::mouseClick(chart.get(), Qt::LeftButton, Qt::ControlModifier, {plot.left() + columnB, plot.center().y()});
+    EXPECT_FALSE(View().IsPaused());
+    const int64_t a = std::llround(viewport().Visible().IndexAtColumn(columnA, plot.width()));
+    const int64_t b = std::llround(viewport().Visible().IndexAtColumn(columnB, plot.width()));
+    ASSERT_EQ(Cursors().Position(ChartCursors::Measure::A), a);
+    ASSERT_EQ(Cursors().Position(ChartCursors::Measure::B), b);
     const double seconds = (b - a) * 0.1;
-    const QStringList expected{"Δt = " + QString::number(seconds, 'g', 6) + " s", "1/Δt = " + QString::number(1 / seconds, 'g', 6) + " Hz",
+    const QStringList expected{"Δt = " + QString::number(seconds, 'g', 6) + " s",
+                               "1/Δt = " + QString::number(1 / seconds, 'g', 6) + " Hz",
                                "Trace 1: Δv = " + QString::number((b - a) * 0.01, 'g', 5) + " V"};
-    EXPECT_EQ(chart->cursors().MeasureLines(chart->CursorFacts()), expected);
-    EXPECT_TRUE(chart->accessibleDescription().contains(expected.join(", "))) << chart->accessibleDescription().toStdString();
-    EXPECT_EQ(ChartCursors::HoverLines(chart->CursorFacts(), 42), (QStringList{"t = 4.2 s", "Trace 1: 0.42 V"}));
+    EXPECT_EQ(Cursors().MeasureLines(viewport().Contents()), expected);
+    EXPECT_TRUE(chart->accessibleDescription().contains(expected.join(", ")))
+        << chart->accessibleDescription().toStdString();
+    EXPECT_EQ(ChartCursors::HoverLines(viewport().Contents(), 42), (QStringList{"t = 4.2 s", "Trace 1: 0.42 V"}));
 
     // Live, cursor A's line moves left with its point.
     const auto LineColumn = [&](const QImage &image) {
@@ -247,19 +241,24 @@ TEST_F(HeldView, CursorsReadTheHeldPointsAndKeepTheirPointsAsTheDataScrolls) {
     };
     EXPECT_NEAR(LineColumn(chart->grab().toImage()), columnA, 1);
     AppendPoints(10, [](int) { return 0.0; });
-    EXPECT_NEAR(LineColumn(chart->grab().toImage()), chart->Visible().ColumnOf(static_cast<double>(a), plot.width()), 1);
-    EXPECT_EQ(chart->cursors().Position(ChartCursors::Measure::A), a);
+    const double columnNowA = viewport().Visible().ColumnOf(static_cast<double>(a), plot.width());
+    EXPECT_NEAR(LineColumn(chart->grab().toImage()), columnNowA, 1);
+    EXPECT_EQ(Cursors().Position(ChartCursors::Measure::A), a);
 
     // Scrolled off the screen, the points are still held and the cursors still read them.
     AppendPoints(100, [](int) { return 0.0; });
-    EXPECT_EQ(chart->cursors().MeasureLines(chart->CursorFacts()), expected);
+    EXPECT_EQ(Cursors().MeasureLines(viewport().Contents()), expected);
 
     // By key, a cursor goes under the pointer; Escape removes both.
-    Mouse(QEvent::MouseMove, {plot.left() + columnA, plot.center().y()});
+    // The pointer comes from elsewhere: a move to where it already is moves nothing.
+    QTest::mouseMove(chart.get(), plot.center());
+    QTest::mouseMove(chart.get(), {plot.left() + columnA, plot.center().y()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Cursors().hoverColumn() == columnA; }));
     Key(Qt::Key_B);
-    EXPECT_EQ(chart->cursors().Position(ChartCursors::Measure::B), std::llround(chart->Visible().IndexAtColumn(columnA, plot.width())));
+    EXPECT_EQ(Cursors().Position(ChartCursors::Measure::B),
+              std::llround(viewport().Visible().IndexAtColumn(columnA, plot.width())));
     Key(Qt::Key_Escape);
-    EXPECT_TRUE(chart->cursors().MeasureLines(chart->CursorFacts()).isEmpty());
+    EXPECT_TRUE(Cursors().MeasureLines(viewport().Contents()).isEmpty());
 }
 
 }  // namespace

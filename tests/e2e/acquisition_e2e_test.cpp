@@ -14,7 +14,7 @@
 namespace {
 
 using tovanek::ui::FindControlAs;
-using tovanek::ui::StripChart;
+using tovanek::chart::StripChart;
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -85,11 +85,15 @@ TEST_F(EndToEnd, GroupBSlowerThanAIsReadAtItsOwnIntervalAndNamed) {
         EXPECT_EQ(chartB->LegendNames(), (QStringList{"Sim2/ai0", "Sim2/ai1", "Sim2/ai2"}));
         EXPECT_EQ(FindControlAs<QLabel>(acquisitionState.panelHandle, PANEL_PACE_NOTE_B)->text(), "");
 
-        chartB->DescribeNow();
+        // The description follows the points a few times a second: wait for the newest one.
+        const QString newest = QString::number(chartB->Trace(2).Copy().back(), 'g', 4);
+        EXPECT_TRUE(program.WaitFor([&] { return chartB->accessibleDescription().contains(" Sim2/ai2: " + newest); }))
+            << chartB->accessibleDescription().toStdString();
         const QString description = chartB->accessibleDescription();
         EXPECT_TRUE(description.startsWith(QString("Shows the last %1 s;").arg(chartB->pointsPerScreen() * 0.05, 0, 'g', 6)))
             << description.toStdString();
-        for (const char *name : {" Sim2/ai0: ", " Sim2/ai1: ", " Sim2/ai2: "}) EXPECT_TRUE(description.contains(name)) << name;
+        for (const char *name : {" Sim2/ai0: ", " Sim2/ai1: ", " Sim2/ai2: "})
+            EXPECT_TRUE(description.contains(name)) << name;
         program.Close();
     });
     EXPECT_EQ(status, 0);

@@ -18,15 +18,15 @@
 #include "acquisition_state.h"
 #include "control_catalogue.h"
 #include "daq.h"
-#include "panel/panel_registry.h"
 #include "chart/strip_chart.h"
+#include "panel/panel_registry.h"
 #include "timer/timer_control.h"
 #include "ui.h"
 
 int TovanekMain(int argc, char *argv[]);
 
 using tovanek::ui::FindControlAs;
-using tovanek::ui::StripChart;
+using tovanek::chart::StripChart;
 using tovanek::ui::TimerControl;
 
 namespace {
@@ -100,12 +100,14 @@ void ProgramSession::Pause(int milliseconds) {
 }
 
 std::vector<double> ProgramSession::History(int chart, int trace) const {
-    return FindControlAs<StripChart>(Panel(), chart)->History(trace);
+    return FindControlAs<StripChart>(Panel(), chart)->Trace(trace).Copy();
 }
 
 int ProgramSession::TraceCount(int chart) const { return FindControlAs<StripChart>(Panel(), chart)->traceCount(); }
 
-size_t ProgramSession::PointsHeld(int chart) const { return FindControlAs<StripChart>(Panel(), chart)->PointsHeld(0); }
+size_t ProgramSession::PointsHeld(int chart) const {
+    return FindControlAs<StripChart>(Panel(), chart)->Trace(0).size();
+}
 
 bool ProgramSession::TimerEnabled() const { return FindControlAs<TimerControl>(Panel(), PANEL_TIMER)->isEnabled(); }
 
