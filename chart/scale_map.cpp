@@ -40,12 +40,10 @@ double ScaleMap::ColumnOf(double index) const {
     return (index + 0.5) * width / points - static_cast<double>(LeftColumn()) - 0.5;
 }
 
-double ScaleMap::ExactRow(double value) const {
+int ScaleMap::Row(double value) const {
     const double span = yMaximum > yMinimum ? yMaximum - yMinimum : 1.0;
-    return std::clamp((yMaximum - value) / span * (height - 1), -2.0, height + 1.0);
+    return static_cast<int>(std::lround(std::clamp((yMaximum - value) / span * (height - 1), -2.0, height + 1.0)));
 }
-
-int ScaleMap::Row(double value) const { return static_cast<int>(std::lround(ExactRow(value))); }
 
 double ScaleMap::ValueAtRow(double row) const { return yMaximum - row / std::max(1, height - 1) * (yMaximum - yMinimum); }
 

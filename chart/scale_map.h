@@ -32,8 +32,6 @@ struct ScaleMap {
 
     // Row 0 at the top shows yMaximum, row height - 1 yMinimum; far-off values stop just off the plot.
     int Row(double value) const;
-    // The same row before rounding, for drawings that keep fractions.
-    double ExactRow(double value) const;
     double ValueAtRow(double row) const;
 
 private:
