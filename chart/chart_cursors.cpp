@@ -22,9 +22,10 @@ QString Volts(double value) { return std::isnan(value) ? QString("–") : QStrin
 QString Seconds(double seconds) { return QString::number(seconds, 'g', 6) + " s"; }
 
 void DrawCursorLine(QPainter &painter, const QRect &plot, const VisibleSpan &span, int64_t index, QColor colour, const QString &tag) {
-    const double column = span.ColumnOf(static_cast<double>(index), plot.width());
-    if (column < 0 || column > plot.width() - 1) return;
-    const int x = plot.left() + static_cast<int>(std::lround(column));
+    // On the column that shows the point's ink.
+    const int64_t column = span.Map(plot.width()).Column(index);
+    if (column < 0 || column >= plot.width()) return;
+    const int x = plot.left() + static_cast<int>(column);
     painter.setPen(QPen(colour, 1, Qt::DashLine));
     painter.drawLine(x, plot.top(), x, plot.bottom());
     if (!tag.isEmpty()) painter.drawText(x + 2, plot.bottom() - 2, tag);
@@ -86,7 +87,7 @@ void ChartCursors::Paint(QPainter &painter, const QRect &plot, const VisibleSpan
     const QStringList measured = MeasureLines(context);
     if (!measured.isEmpty()) DrawReadout(painter, plot, plot.left() + 2, measured);
     if (hoverColumn_) {
-        const int64_t index = std::llround(span.IndexAtColumn(*hoverColumn_, plot.width()));
+        const int64_t index = span.Map(plot.width()).IndexAtPixel(static_cast<int64_t>(std::floor(*hoverColumn_)));
         DrawCursorLine(painter, plot, span, index, kHoverColour, {});
         DrawReadout(painter, plot, plot.left() + static_cast<int>(std::lround(*hoverColumn_)) + 8, HoverLines(context, index));
     }

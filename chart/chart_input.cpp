@@ -151,7 +151,7 @@ void ChartInput::Hover(QPoint position) {
 }
 
 void ChartInput::PlaceCursor(bool b, double column) {
-    const int64_t index = std::llround(chart_.Visible().IndexAtColumn(column, chart_.Axes().plot.width()));
+    const int64_t index = chart_.Visible().Map(chart_.Axes().plot.width()).IndexAtPixel(static_cast<int64_t>(std::floor(column)));
     chart_.Cursors().Place(b ? ChartCursors::Measure::B : ChartCursors::Measure::A, index);
     chart_.MeasuresChanged();
 }

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "chart/data/trace_history.h"
+#include "chart/scale_map.h"
 
 namespace tovanek::chart {
 
@@ -29,18 +30,15 @@ struct VisibleSpan {
     double yMinimum = -10;
     double yMaximum = 10;
 
+    // The map of a plot `width` columns by `height` rows showing this span; every picture, the cursors
+    // and the input go through it.
+    ScaleMap Map(int width, int height = 1) const { return {width, height, points, yMinimum, yMaximum, rightIndex}; }
     // The (fractional) point index at a column of a plot `width` columns wide, the right edge being
-    // column width - 1, and back; the same mapping as the time axis.
-    double IndexAtColumn(double column, int width) const {
-        return static_cast<double>(rightIndex) - (width - 1 - column) * points / width;
-    }
-    double ColumnOf(double index, int width) const {
-        return width - 1 - (static_cast<double>(rightIndex) - index) * width / points;
-    }
+    // column width - 1, and back.
+    double IndexAtColumn(double column, int width) const { return Map(width).IndexAtColumn(column); }
+    double ColumnOf(double index, int width) const { return Map(width).ColumnOf(index); }
     // The value at a row of a plot `height` rows high, row 0 at the top.
-    double ValueAtRow(double row, int height) const {
-        return yMaximum - row / std::max(1, height - 1) * (yMaximum - yMinimum);
-    }
+    double ValueAtRow(double row, int height) const { return Map(1, height).ValueAtRow(row); }
 };
 
 // The point with absolute index `index`, NaN when the trace does not hold it.

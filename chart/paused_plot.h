@@ -11,8 +11,8 @@
 
 namespace tovanek::chart {
 
-// Wider spans than columns take each column's lowest and highest value from the history's extents, so
-// the cost follows the image width, not the points spanned; narrower spans join the few points shown.
+// Wider spans than columns read each column from the history's extents, so the cost follows the image
+// width, not the points spanned; narrower spans walk the few points shown.
 void DrawSpan(QImage &image, const std::vector<TraceHistory> &traces, const VisibleSpan &span, const TracePalette &palette);
 
 }  // namespace tovanek::chart

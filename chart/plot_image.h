@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "chart/data/trace_history.h"
+#include "chart/scale_map.h"
+#include "chart/trace_envelope.h"
 #include "chart/trace_palette.h"
 
 namespace tovanek::chart {
@@ -21,21 +23,6 @@ inline const QColor kPlotBackground(16, 20, 24);
 
 // One device pixel wide at any scale, never antialiased.
 QPen TracePen(QColor colour);
-
-// Where points land: point n of a trace belongs to absolute column n * width / pointsPerScreen, and a
-// trace's newest point sits in the rightmost column.
-struct PlotScale {
-    int width = 1;
-    int height = 1;
-    int pointsPerScreen = 1;
-    double yMinimum = -10;
-    double yMaximum = 10;
-
-    int64_t AbsoluteColumn(uint64_t pointIndex) const;
-    // The image column of the oldest point `history` holds.
-    int64_t OldestColumn(const TraceHistory &history) const;
-    int Row(double value) const;
-};
 
 class PlotImage {
 public:
@@ -47,20 +34,19 @@ public:
     void ScrollLeft(int columns);
     // Clears the columns left of `column`, where only points no longer held were drawn.
     void ClearLeftOf(int column);
-    static constexpr size_t kAllPoints = SIZE_MAX;
+    static constexpr int64_t kFromLeftEdge = INT64_MIN;
 
-    // Draws the newest `newestPoints` points of every trace (traces may hold different counts), each
-    // joined to the next, from no further back than the last point left of the plot; with several
-    // points in one column only that column's span from lowest to highest is drawn. One painter serves
-    // all traces, which matters with a thousand of them.
-    void DrawTraces(const std::vector<TraceHistory> &traces, size_t newestPoints, const PlotScale &scale,
+    // Draws every trace from the column of point `fromIndex` on, joined to the column before, so that new
+    // points join the picture already there. One painter serves all traces, which matters with a thousand.
+    void DrawTraces(const std::vector<TraceHistory> &traces, int64_t fromIndex, const ScaleMap &map,
                     const TracePalette &palette);
     // Copies the image onto `target`, which it fills at one image pixel per device pixel.
     void Show(QPainter &painter, const QRect &target) const;
 
 private:
     QImage image_;
-    // Kept between frames so that drawing a frame's lines reuses its room.
+    // Kept between frames so that drawing a frame reuses their room.
+    std::vector<ColumnInk> columns_;
     std::vector<QLine> lines_;
 };
 

@@ -337,14 +337,14 @@ bool StripChart::DrawNewPointsOnly() {
     if (added <= 0) return added == 0;
     const size_t held = traces_[0].size();
     if (static_cast<size_t>(added) > held) return false;
-    const PlotScale scale = Scale();
-    const uint64_t newest = traces_[0].totalAppended() - 1;
-    const int64_t columns = scale.AbsoluteColumn(newest) - scale.AbsoluteColumn(newest - added);
-    if (columns >= scale.width) return false;
+    const ScaleMap map = Scale();
+    const int64_t firstNew = map.rightIndex + 1 - added;
+    const int64_t columns = map.AbsoluteColumn(map.rightIndex) - map.AbsoluteColumn(firstNew - 1);
+    if (columns >= map.width) return false;
     plot_.ScrollLeft(static_cast<int>(columns));
     // Starting one point early joins the new points to the picture already there.
-    plot_.DrawTraces(traces_, static_cast<size_t>(added) + 1, scale, palette_);
-    plot_.ClearLeftOf(static_cast<int>(std::max<int64_t>(0, scale.OldestColumn(traces_[0]))));
+    plot_.DrawTraces(traces_, firstNew - 1, map, palette_);
+    plot_.ClearLeftOf(static_cast<int>(std::max<int64_t>(0, map.Column(static_cast<int64_t>(traces_[0].OldestIndex())))));
     return true;
 }
 
@@ -353,12 +353,13 @@ void StripChart::RedrawFully() {
     fullRedrawNeeded_ = false;
     if (view_.IsPaused()) return DrawSpan(plot_.canvas(), traces_, view_.Span(Live()), palette_);
     plot_.Clear();
-    plot_.DrawTraces(traces_, PlotImage::kAllPoints, Scale(), palette_);
+    plot_.DrawTraces(traces_, PlotImage::kFromLeftEdge, Scale(), palette_);
 }
 
-PlotScale StripChart::Scale() const {
+// The live span, its newest point in the rightmost column.
+ScaleMap StripChart::Scale() const {
     const QSize size = plot_.image().size();
-    return {size.width(), size.height(), pointsPerScreen_, yMinimum_, yMaximum_};
+    return {size.width(), size.height(), pointsPerScreen_, yMinimum_, yMaximum_, NewestIndex()};
 }
 
 }  // namespace tovanek::chart

@@ -150,7 +150,7 @@ private:
     void BringPlotUpToDate();
     long long CommonAdvance() const;
     bool DrawNewPointsOnly();
-    PlotScale Scale() const;
+    ScaleMap Scale() const;
 
     std::vector<TraceHistory> traces_;
     ChartView view_;
