@@ -13,7 +13,8 @@ namespace {
 
 constexpr int kMargin = 2;
 constexpr int kGap = 4;
-constexpr int kPadding = 1;
+constexpr int kPadding = 0;
+constexpr double kTextScale = 0.9;
 // A name of ordinary length ("Sim1/ai31") and the shortest that still tells names apart.
 constexpr int kNameCharacters = 10;
 constexpr int kShortestNameCharacters = 4;
@@ -22,7 +23,10 @@ const char *const kColumnNames[LegendModel::kReadouts] = {"now V", "min V", "max
 }  // namespace
 
 void LegendEntryDelegate::FitColumns(const QFont &font, const QString &widestReadout, int width) {
-    widths_.Fit(font);
+    font_ = font;
+    if (font_.pointSizeF() > 0) font_.setPointSizeF(font_.pointSizeF() * kTextScale);
+    else font_.setPixelSize(std::max(1, static_cast<int>(font_.pixelSize() * kTextScale)));
+    widths_.Fit(font_);
     const QFontMetrics &metrics = widths_.Metrics();
     swatch_ = std::max(4, metrics.ascent() * 3 / 4);
     fullReadout_ = widths_.Width(LabelShapes::WithDigitsAsZeros(widestReadout));
@@ -51,6 +55,7 @@ int LegendEntryDelegate::ReadoutLeft(const QRect &row, int column) const {
 
 void LegendEntryDelegate::PaintHeader(QPainter &painter, const QRect &area, const QColor &text) const {
     painter.setPen(text);
+    painter.setFont(font_);
     const int baseline = area.top() + kPadding + widths_.Metrics().ascent();
     for (int column = 0; column < LegendModel::kReadouts; ++column)
         PaintFitted(painter, ReadoutLeft(area, column), readout_, baseline, kColumnNames[column], true);
@@ -59,7 +64,7 @@ void LegendEntryDelegate::PaintHeader(QPainter &painter, const QRect &area, cons
 void LegendEntryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
     painter->save();
     const bool visible = !index.data(Qt::FontRole).value<QFont>().strikeOut();
-    QFont font = option.font;
+    QFont font = font_;
     font.setStrikeOut(!visible);
     painter->setFont(font);
     painter->setClipRect(option.rect);
@@ -93,12 +98,14 @@ void LegendEntryDelegate::PaintSwatch(QPainter &painter, const QRect &row, const
     painter.setPen(text);
 }
 
-// Readouts are right-aligned; a name or readout too wide for its column loses its middle.
+// Readouts are right-aligned. A name too wide for its column loses its start, since names of one group
+// differ most at their ends ("…1/ai12"); a readout too wide loses its middle.
 void LegendEntryDelegate::PaintFitted(QPainter &painter, int left, int width, int baseline, const QString &text,
                                       bool readout) const {
     const int needed = widths_.Width(readout ? LabelShapes::WithDigitsAsZeros(text) : text);
     if (needed > width) {
-        painter.drawText(QPointF(left, baseline), widths_.Metrics().elidedText(text, Qt::ElideMiddle, width));
+        const Qt::TextElideMode elide = readout ? Qt::ElideMiddle : Qt::ElideLeft;
+        painter.drawText(QPointF(left, baseline), widths_.Metrics().elidedText(text, elide, width));
         return;
     }
     painter.drawText(QPointF(readout ? left + width - needed : left, baseline), text);

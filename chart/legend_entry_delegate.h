@@ -35,6 +35,8 @@ private:
 
     // Widths of names and of readouts with their digits as zeros, which repeat from one refresh to the next.
     mutable LabelShapes widths_;
+    // The legend's text, a little smaller than the chart's, so that a row of five columns fits beside the plot.
+    QFont font_;
     int swatch_ = 0;
     int name_ = 0;
     int preferredName_ = 0;

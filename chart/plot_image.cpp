@@ -50,6 +50,13 @@ void PlotImage::DrawTraces(const std::vector<TraceHistory> &traces, int64_t from
     const int64_t fromColumn = map.Column(std::max(fromIndex, map.FirstIndex(0)));
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // Where traces cross, the one drawn last shows: the columns drawn again are cleared and drawn in
+    // trace order, and nothing spills left of them, so they come out as a full redraw draws them.
+    if (fromIndex != kFromLeftEdge) {
+        const QRect redrawn(static_cast<int>(std::max<int64_t>(0, fromColumn)), 0, image_.width(), image_.height());
+        painter.fillRect(redrawn, kPlotBackground);
+        painter.setClipRect(redrawn);
+    }
     for (size_t trace = 0; trace < traces.size(); ++trace) {
         if (!palette.IsVisible(static_cast<int>(trace))) continue;
         painter.setPen(TracePen(palette.Colour(static_cast<int>(trace))));
