@@ -10,6 +10,7 @@
 #include "daq.h"
 #include "recording.h"
 #include "channel_names.h"
+#include "tovanek/version.h"
 
 static int64_t MonotonicNs(void)
 {

@@ -11,6 +11,7 @@
 #include "recorder_options.h"
 #include "recording.h"
 #include "scan_schedule.h"
+#include "tovanek/version.h"
 #include "tovanek_daq.h"
 
 namespace {
