@@ -14,6 +14,14 @@
 #include "tovanek/version.h"
 #include "tovanek_daq.h"
 
+using tovanek::recording::ChannelNames;
+using tovanek::recording::RecordingAddScan;
+using tovanek::recording::RecordingBegin;
+using tovanek::recording::RecordingEnd;
+using tovanek::recording::RecordingSetup;
+using tovanek::recording::RecordingStatus;
+using tovanek::recording::RecordingTakeMessage;
+
 namespace {
 
 constexpr int kExitDone = 0;
