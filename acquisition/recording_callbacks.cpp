@@ -14,6 +14,11 @@
 #include "recording_hooks.h"
 #include "ui.h"
 
+using tovanek::recording::DefaultRecordingFolder;
+using tovanek::recording::RecordingState;
+using tovanek::recording::RecordingStatus;
+using tovanek::recording::RecordingTakeMessage;
+
 static std::string FileName(const std::string &path)
 {
     const size_t slash = path.rfind('/');

@@ -10,6 +10,14 @@
 #include "daq.h"
 #include "recording.h"
 #include "channel_names.h"
+#include "tovanek/version.h"
+
+using tovanek::recording::ChannelNames;
+using tovanek::recording::RecordingAddScan;
+using tovanek::recording::RecordingBegin;
+using tovanek::recording::RecordingEnd;
+using tovanek::recording::RecordingGroup;
+using tovanek::recording::RecordingSetup;
 
 static int64_t MonotonicNs(void)
 {

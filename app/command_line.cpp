@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "tovanek/version.h"
+
 static const char usageLine[] = "usage: tovanek [--help] [--version] [--reset-settings]\n";
 
 static const char helpText[] =

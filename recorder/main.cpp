@@ -11,7 +11,16 @@
 #include "recorder_options.h"
 #include "recording.h"
 #include "scan_schedule.h"
+#include "tovanek/version.h"
 #include "tovanek_daq.h"
+
+using tovanek::recording::ChannelNames;
+using tovanek::recording::RecordingAddScan;
+using tovanek::recording::RecordingBegin;
+using tovanek::recording::RecordingEnd;
+using tovanek::recording::RecordingSetup;
+using tovanek::recording::RecordingStatus;
+using tovanek::recording::RecordingTakeMessage;
 
 namespace {
 

@@ -5,15 +5,17 @@
 #include <optional>
 #include <string_view>
 
+namespace tovanek::recording {
+
 namespace {
 
-std::string_view trimmed(std::string_view text) {
+std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     return text;
 }
 
-std::optional<uint32_t> number(std::string_view text) {
+std::optional<uint32_t> Number(std::string_view text) {
     uint32_t value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
@@ -21,14 +23,14 @@ std::optional<uint32_t> number(std::string_view text) {
 }
 
 // Appends the channels of one entry; false where it is not "<device>/ai<N>" or "<device>/ai<N>:<M>".
-bool appendEntry(std::string_view entry, uint32_t limit, std::vector<std::string> &names) {
+bool AppendEntry(std::string_view entry, uint32_t limit, std::vector<std::string> &names) {
     const size_t at = entry.rfind("/ai");
     if (at == std::string_view::npos || at == 0) return false;
     const std::string_view prefix = entry.substr(0, at + 3);
     const std::string_view numbers = entry.substr(at + 3);
     const size_t colon = numbers.find(':');
-    const auto first = number(numbers.substr(0, colon));
-    const auto last = colon == std::string_view::npos ? first : number(numbers.substr(colon + 1));
+    const auto first = Number(numbers.substr(0, colon));
+    const auto last = colon == std::string_view::npos ? first : Number(numbers.substr(colon + 1));
     if (!first || !last) return false;
     const int step = *last >= *first ? 1 : -1;
     for (int64_t channel = *first;; channel += step) {
@@ -46,7 +48,7 @@ std::vector<std::string> ChannelNames(const std::string &list, uint32_t count) {
     bool understood = true;
     while (understood && !rest.empty()) {
         const size_t comma = rest.find(',');
-        understood = appendEntry(trimmed(rest.substr(0, comma)), count, names);
+        understood = AppendEntry(Trimmed(rest.substr(0, comma)), count, names);
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
     if (understood && names.size() == count) return names;
@@ -54,3 +56,5 @@ std::vector<std::string> ChannelNames(const std::string &list, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) names.push_back("ch" + std::to_string(i));
     return names;
 }
+
+}  // namespace tovanek::recording

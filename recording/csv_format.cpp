@@ -4,22 +4,24 @@
 #include <charconv>
 #include <ctime>
 
+namespace tovanek::recording {
+
 namespace {
 
-void appendChars(std::string &out, double value, std::chars_format format, int precision) {
+void AppendChars(std::string &out, double value, std::chars_format format, int precision) {
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value, format, precision);
     out.append(text, result.ptr);
 }
 
-void appendNumber(std::string &out, double value) {
+void AppendNumber(std::string &out, double value) {
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value);
     out.append(text, result.ptr);
 }
 
 // Metadata lines must stay one line each, whatever a channel name or a driver text holds.
-std::string oneLine(std::string_view text) {
+std::string OneLine(std::string_view text) {
     std::string line(text);
     for (char &c : line) {
         if (c == '\n' || c == '\r') c = ' ';
@@ -27,33 +29,33 @@ std::string oneLine(std::string_view text) {
     return line;
 }
 
-std::string groupLine(char letter, const RecordingGroup &group) {
+std::string GroupLine(char letter, const RecordingGroup &group) {
     std::string line = "# group ";
     line += letter;
     if (group.channels.empty()) return line + ": none\n";
     line += ": channels ";
     for (size_t i = 0; i < group.channels.size(); ++i) {
         if (i > 0) line += ", ";
-        line += oneLine(group.channels[i]);
+        line += OneLine(group.channels[i]);
     }
     line += "; range ";
-    appendNumber(line, group.minimum);
+    AppendNumber(line, group.minimum);
     line += " V to ";
-    appendNumber(line, group.maximum);
+    AppendNumber(line, group.maximum);
     line += " V; interval ";
-    appendNumber(line, group.intervalMs);
+    AppendNumber(line, group.intervalMs);
     line += " ms\n";
     return line;
 }
 
-void appendHeaderCells(std::string &row, char letter, const RecordingGroup &group) {
+void AppendHeaderCells(std::string &row, char letter, const RecordingGroup &group) {
     for (const std::string &channel : group.channels) {
         row += ',';
         AppendField(row, std::string(1, letter) + " " + channel + " [V]");
     }
 }
 
-void appendCells(std::string &out, const double *values, uint32_t count) {
+void AppendCells(std::string &out, const double *values, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
         out += ',';
         if (values != nullptr) AppendValue(out, values[i]);
@@ -62,9 +64,9 @@ void appendCells(std::string &out, const double *values, uint32_t count) {
 
 }  // namespace
 
-void AppendValue(std::string &out, double value) { appendChars(out, value, std::chars_format::general, 9); }
+void AppendValue(std::string &out, double value) { AppendChars(out, value, std::chars_format::general, 9); }
 
-void AppendSeconds(std::string &out, double seconds) { appendChars(out, seconds, std::chars_format::fixed, 6); }
+void AppendSeconds(std::string &out, double seconds) { AppendChars(out, seconds, std::chars_format::fixed, 6); }
 
 void AppendField(std::string &out, std::string_view field) {
     if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -99,16 +101,16 @@ std::string IsoUtcMilliseconds(std::chrono::system_clock::time_point time) {
 std::string MetadataLines(const RecordingSetup &setup, std::chrono::system_clock::time_point started) {
     std::string lines = "# Tovanek recording\n";
     lines += "# started: " + IsoUtcMilliseconds(started) + "\n";
-    lines += groupLine('A', setup.a);
-    lines += groupLine('B', setup.b);
-    lines += "# version: " + oneLine(setup.version) + "\n";
+    lines += GroupLine('A', setup.a);
+    lines += GroupLine('B', setup.b);
+    lines += "# version: " + OneLine(setup.version) + "\n";
     return lines;
 }
 
 std::string HeaderRow(const RecordingSetup &setup) {
     std::string row = "time [s]";
-    appendHeaderCells(row, 'A', setup.a);
-    appendHeaderCells(row, 'B', setup.b);
+    AppendHeaderCells(row, 'A', setup.a);
+    AppendHeaderCells(row, 'B', setup.b);
     row += '\n';
     return row;
 }
@@ -116,9 +118,11 @@ std::string HeaderRow(const RecordingSetup &setup) {
 void AppendRow(std::string &out, double seconds, const double *a, uint32_t aCount, const double *b,
                uint32_t bCount) {
     AppendSeconds(out, seconds);
-    appendCells(out, a, aCount);
-    appendCells(out, b, bCount);
+    AppendCells(out, a, aCount);
+    AppendCells(out, b, bCount);
     out += '\n';
 }
 
-std::string EndLine(std::string_view how) { return "# ended: " + oneLine(how) + "\n"; }
+std::string EndLine(std::string_view how) { return "# ended: " + OneLine(how) + "\n"; }
+
+}  // namespace tovanek::recording

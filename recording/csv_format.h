@@ -8,6 +8,8 @@
 
 #include "recording_setup.h"
 
+namespace tovanek::recording {
+
 // Appends `value` with nine significant digits and '.' as the decimal mark, whatever the locale.
 void AppendValue(std::string &out, double value);
 // Appends seconds with microsecond resolution.
@@ -24,3 +26,5 @@ void AppendRow(std::string &out, double seconds, const double *a, uint32_t aCoun
 std::string EndLine(std::string_view how);
 // The ISO 8601 UTC time with milliseconds, as "2026-12-16T15:30:12.345Z".
 std::string IsoUtcMilliseconds(std::chrono::system_clock::time_point time);
+
+}  // namespace tovanek::recording

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+namespace tovanek::recording {
+
 class MessageQueue {
 public:
     void Post(std::string message) {
@@ -23,3 +25,5 @@ private:
     std::mutex mutex_;
     std::deque<std::string> messages_;
 };
+
+}  // namespace tovanek::recording

@@ -8,6 +8,8 @@
 #include "recording_file.h"
 #include "recording_writer.h"
 
+namespace tovanek::recording {
+
 namespace {
 
 struct Recording {
@@ -16,12 +18,12 @@ struct Recording {
     RecordingState last;  // what the status shows once no writer is open
 };
 
-Recording &recording() {
+Recording &TheRecording() {
     static Recording instance;
     return instance;
 }
 
-CreatedFile createFile(const RecordingSetup &setup, std::chrono::system_clock::time_point started) {
+CreatedFile CreateFile(const RecordingSetup &setup, std::chrono::system_clock::time_point started) {
     if (!setup.file.empty()) return CreateNamedFile(setup.file);
     const std::time_t now = std::chrono::system_clock::to_time_t(started);
     std::tm local{};
@@ -32,10 +34,10 @@ CreatedFile createFile(const RecordingSetup &setup, std::chrono::system_clock::t
 }  // namespace
 
 bool RecordingBegin(const RecordingSetup &setup) {
-    Recording &state = recording();
+    Recording &state = TheRecording();
     RecordingEnd("stopped");
     const auto started = std::chrono::system_clock::now();
-    CreatedFile file = createFile(setup, started);
+    CreatedFile file = CreateFile(setup, started);
     state.last = RecordingState{false, file.path, 0, {}};
     if (file.fd < 0) {
         state.last.message = "Recording not started: " + file.error + ".";
@@ -47,12 +49,12 @@ bool RecordingBegin(const RecordingSetup &setup) {
 }
 
 void RecordingAddScan(double seconds, const double *a, uint32_t aCount, const double *b, uint32_t bCount) {
-    RecordingWriter *writer = recording().writer.get();
+    RecordingWriter *writer = TheRecording().writer.get();
     if (writer != nullptr) writer->Add(seconds, a, aCount, b, bCount);
 }
 
 void RecordingEnd(const char *how) {
-    Recording &state = recording();
+    Recording &state = TheRecording();
     if (!state.writer) return;
     state.writer->Finish(how != nullptr ? how : "stopped");
     state.last = RecordingStatus();
@@ -61,10 +63,12 @@ void RecordingEnd(const char *how) {
 }
 
 RecordingState RecordingStatus() {
-    const Recording &state = recording();
+    const Recording &state = TheRecording();
     if (!state.writer) return state.last;
     const RecordingWriter &writer = *state.writer;
     return RecordingState{!writer.Failed(), writer.Path(), writer.BytesWritten(), writer.FailureMessage()};
 }
 
-bool RecordingTakeMessage(std::string &message) { return recording().messages.Take(message); }
+bool RecordingTakeMessage(std::string &message) { return TheRecording().messages.Take(message); }
+
+}  // namespace tovanek::recording

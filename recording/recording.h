@@ -10,6 +10,8 @@
 
 #include "recording_setup.h"
 
+namespace tovanek::recording {
+
 struct RecordingState {
     bool recording = false;      // a file is open and taking scans
     std::string path;            // the current or last file
@@ -28,3 +30,5 @@ void RecordingEnd(const char *how);
 RecordingState RecordingStatus();
 // The next message for the user (one per recording that stopped by itself), or false.
 bool RecordingTakeMessage(std::string &message);
+
+}  // namespace tovanek::recording

@@ -9,44 +9,46 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace tovanek::recording {
+
 namespace {
 
 constexpr int kMaxSuffix = 1000;
 
-std::string homeFolder() {
+std::string HomeFolder() {
     const char *home = std::getenv("HOME");
     return home != nullptr && home[0] != '\0' ? home : "/";
 }
 
 // user-dirs.dirs holds shell assignments such as XDG_DOCUMENTS_DIR="$HOME/Documents".
-std::string documentsFromUserDirs(const std::string &configFolder) {
+std::string DocumentsFromUserDirs(const std::string &configFolder) {
     std::ifstream file(configFolder + "/user-dirs.dirs");
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=\"";
     while (std::getline(file, line)) {
         if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
         std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-        if (value.rfind("$HOME", 0) == 0) return homeFolder() + value.substr(5);
+        if (value.rfind("$HOME", 0) == 0) return HomeFolder() + value.substr(5);
         if (!value.empty() && value[0] == '/') return value;
     }
     return {};
 }
 
-std::string documentsFolder() {
+std::string DocumentsFolder() {
     const char *configHome = std::getenv("XDG_CONFIG_HOME");
     const std::string configFolder =
-        configHome != nullptr && configHome[0] == '/' ? configHome : homeFolder() + "/.config";
-    std::string documents = documentsFromUserDirs(configFolder);
+        configHome != nullptr && configHome[0] == '/' ? configHome : HomeFolder() + "/.config";
+    std::string documents = DocumentsFromUserDirs(configFolder);
     // A documents entry pointing at the home folder itself means "not set" to the XDG tools.
-    if (documents.empty() || documents == homeFolder() || documents == homeFolder() + "/") {
-        documents = homeFolder() + "/Documents";
+    if (documents.empty() || documents == HomeFolder() || documents == HomeFolder() + "/") {
+        documents = HomeFolder() + "/Documents";
     }
     return documents;
 }
 
 std::string causeText(int error) { return std::strerror(error); }
 
-bool makeFolders(const std::string &folder, std::string &error) {
+bool MakeFolders(const std::string &folder, std::string &error) {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (!part.empty() && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
@@ -57,7 +59,7 @@ bool makeFolders(const std::string &folder, std::string &error) {
     }
 }
 
-std::string fileName(const std::tm &time, int suffix) {
+std::string FileName(const std::tm &time, int suffix) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &time);
     std::string name = std::string("tovanek-") + stamp;
@@ -65,23 +67,23 @@ std::string fileName(const std::tm &time, int suffix) {
     return name + ".csv";
 }
 
-int openNew(const std::string &path) {
+int OpenNew(const std::string &path) {
     return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
 }  // namespace
 
-std::string DefaultRecordingFolder() { return documentsFolder() + "/Tovanek"; }
+std::string DefaultRecordingFolder() { return DocumentsFolder() + "/Tovanek"; }
 
 CreatedFile CreateRecordingFile(const std::string &folder, const std::tm &localTime) {
     CreatedFile created;
-    if (!makeFolders(folder, created.error)) {
+    if (!MakeFolders(folder, created.error)) {
         created.path = folder;
         return created;
     }
     for (int suffix = 1; suffix <= kMaxSuffix; ++suffix) {
-        created.path = folder + "/" + fileName(localTime, suffix);
-        created.fd = openNew(created.path);
+        created.path = folder + "/" + FileName(localTime, suffix);
+        created.fd = OpenNew(created.path);
         if (created.fd >= 0) return created;
         if (errno != EEXIST) break;
     }
@@ -97,10 +99,12 @@ CreatedFile CreateNamedFile(const std::string &path) {
         if (created.fd < 0) created.error = "cannot write to standard output: " + causeText(errno);
         return created;
     }
-    created.fd = openNew(path);
+    created.fd = OpenNew(path);
     if (created.fd < 0) {
         created.error = errno == EEXIST ? path + " exists already and is not replaced"
                                         : "cannot create " + path + ": " + causeText(errno);
     }
     return created;
 }
+
+}  // namespace tovanek::recording

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <string>
 
+namespace tovanek::recording {
+
 // The user's documents folder plus "Tovanek", as xdg-user-dir DOCUMENTS would find it.
 std::string DefaultRecordingFolder();
 
@@ -18,3 +20,5 @@ struct CreatedFile {
 CreatedFile CreateRecordingFile(const std::string &folder, const std::tm &localTime);
 // Creates exactly `path`, refusing to replace an existing file; "-" is standard output.
 CreatedFile CreateNamedFile(const std::string &path);
+
+}  // namespace tovanek::recording

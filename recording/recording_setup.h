@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tovanek::recording {
+
 struct RecordingGroup {
     std::vector<std::string> channels;  // one name per channel, in the order of a scan
     double minimum = 0.0;
@@ -23,3 +25,5 @@ struct RecordingSetup {
     // Scans the writer may fall behind by before the recording stops; 0 chooses about two seconds.
     uint32_t queueScans = 0;
 };
+
+}  // namespace tovanek::recording

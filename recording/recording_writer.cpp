@@ -11,6 +11,8 @@
 
 #include "csv_format.h"
 
+namespace tovanek::recording {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -24,12 +26,12 @@ constexpr uint32_t kMaxQueueScans = 8192;
 // Bounds the queue's memory for wide scans: at most this many doubles in all slots.
 constexpr size_t kMaxQueuedValues = 4 * 1024 * 1024;
 
-bool isRegularFile(int fd) {
+bool IsRegularFile(int fd) {
     struct stat status{};
     return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
-uint32_t queueScans(const RecordingSetup &setup) {
+uint32_t QueueScans(const RecordingSetup &setup) {
     const size_t width = std::max<size_t>(1, setup.a.channels.size() + setup.b.channels.size());
     uint32_t scans = setup.queueScans;
     if (scans == 0) {
@@ -40,14 +42,14 @@ uint32_t queueScans(const RecordingSetup &setup) {
     return scans;
 }
 
-std::string writeCause(int error) {
+std::string WriteCause(int error) {
     if (error == ENOSPC || error == EDQUOT) return "the disk is full";
     if (error == EPIPE) return "the output was closed by its reader";
     return std::string("writing failed: ") + std::strerror(error);
 }
 
 // Signals belong to the program's own thread; the writer only sees errors such as EPIPE.
-std::thread startWithSignalsBlocked(RecordingWriter *writer, void (RecordingWriter::*run)()) {
+std::thread StartWithSignalsBlocked(RecordingWriter *writer, void (RecordingWriter::*run)()) {
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
@@ -60,11 +62,11 @@ std::thread startWithSignalsBlocked(RecordingWriter *writer, void (RecordingWrit
 
 RecordingWriter::RecordingWriter(int fd, std::string path, const RecordingSetup &setup,
                                  std::chrono::system_clock::time_point started, MessageQueue &messages)
-    : fd_(fd), path_(std::move(path)), regularFile_(isRegularFile(fd)),
-      queue_(queueScans(setup), static_cast<uint32_t>(setup.a.channels.size()),
+    : fd_(fd), path_(std::move(path)), regularFile_(IsRegularFile(fd)),
+      queue_(QueueScans(setup), static_cast<uint32_t>(setup.a.channels.size()),
              static_cast<uint32_t>(setup.b.channels.size())),
       messages_(messages), firstLines_(MetadataLines(setup, started) + HeaderRow(setup)),
-      lastSync_(std::chrono::steady_clock::now()), thread_(startWithSignalsBlocked(this, &RecordingWriter::run)) {}
+      lastSync_(std::chrono::steady_clock::now()), thread_(StartWithSignalsBlocked(this, &RecordingWriter::Run)) {}
 
 RecordingWriter::~RecordingWriter() {
     if (thread_.joinable()) Finish("closed");
@@ -98,7 +100,7 @@ std::string RecordingWriter::FailureMessage() const {
     return failureMessage_;
 }
 
-void RecordingWriter::run() {
+void RecordingWriter::Run() {
     std::string buffer = std::move(firstLines_);
     buffer.reserve(2 * kWriteChunk);
     bool writing = true;
@@ -106,24 +108,24 @@ void RecordingWriter::run() {
         const bool woken = scansWaiting_.try_acquire_for(kIdleWake);
         const bool finishing = finishing_.load(std::memory_order_acquire);
         if (mismatched_.load(std::memory_order_acquire) || overflowed_.load(std::memory_order_acquire)) {
-            if (writing) flush(buffer);
-            fail({});
+            if (writing) Flush(buffer);
+            Fail({});
         }
         writing = writing && !failed_.load(std::memory_order_acquire);
         // Once failed, the queued scans are dropped so the owner's adds keep going through.
-        const bool took = woken && (writing ? takeScan(buffer) : dropScan());
+        const bool took = woken && (writing ? TakeScan(buffer) : DropScan());
         if (writing && (buffer.size() >= kWriteChunk || std::chrono::steady_clock::now() - lastSync_ >= kSyncPeriod)) {
-            writing = flush(buffer);
-            if (writing) syncAndCheck();
+            writing = Flush(buffer);
+            if (writing) SyncAndCheck();
         }
         ScanQueue::Scan pending{};
         if (finishing && !took && !queue_.Front(pending)) break;
     }
-    if (writing && !failed_.load(std::memory_order_acquire) && flush(buffer)) writeEndLine(how_);
+    if (writing && !failed_.load(std::memory_order_acquire) && Flush(buffer)) WriteEndLine(how_);
     close(fd_);
 }
 
-bool RecordingWriter::takeScan(std::string &buffer) {
+bool RecordingWriter::TakeScan(std::string &buffer) {
     ScanQueue::Scan scan{};
     if (!queue_.Front(scan)) return false;
     AppendRow(buffer, scan.seconds, scan.a, queue_.ACount(), scan.b, queue_.BCount());
@@ -131,14 +133,14 @@ bool RecordingWriter::takeScan(std::string &buffer) {
     return true;
 }
 
-bool RecordingWriter::dropScan() {
+bool RecordingWriter::DropScan() {
     ScanQueue::Scan scan{};
     if (!queue_.Front(scan)) return false;
     queue_.Pop();
     return true;
 }
 
-bool RecordingWriter::flush(std::string &buffer) {
+bool RecordingWriter::Flush(std::string &buffer) {
     size_t done = 0;
     while (done < buffer.size()) {
         const ssize_t written = write(fd_, buffer.data() + done, buffer.size() - done);
@@ -155,7 +157,7 @@ bool RecordingWriter::flush(std::string &buffer) {
             }
             bytesWritten_.fetch_add(keep, std::memory_order_relaxed);
             buffer.clear();
-            fail(writeCause(error));
+            Fail(WriteCause(error));
             return false;
         }
         done += static_cast<size_t>(written);
@@ -165,18 +167,18 @@ bool RecordingWriter::flush(std::string &buffer) {
     return true;
 }
 
-void RecordingWriter::syncAndCheck() {
+void RecordingWriter::SyncAndCheck() {
     lastSync_ = std::chrono::steady_clock::now();
     if (!regularFile_) return;
     if (fdatasync(fd_) != 0 && errno != EINVAL) {
-        fail(writeCause(errno));
+        Fail(WriteCause(errno));
         return;
     }
     struct stat status{};
-    if (fstat(fd_, &status) == 0 && status.st_nlink == 0) fail("the file was deleted");
+    if (fstat(fd_, &status) == 0 && status.st_nlink == 0) Fail("the file was deleted");
 }
 
-void RecordingWriter::fail(const std::string &writeCause) {
+void RecordingWriter::Fail(const std::string &writeCause) {
     // A full queue or a bad scan came first where a write fails after it, so it is the cause to name.
     const std::string cause = mismatched_.load(std::memory_order_acquire)
                                   ? "a scan did not have as many values as its group has channels"
@@ -190,11 +192,11 @@ void RecordingWriter::fail(const std::string &writeCause) {
     }
     failed_.store(true, std::memory_order_release);
     messages_.Post(FailureMessage());
-    writeEndLine("recording error: " + cause);
+    WriteEndLine("recording error: " + cause);
 }
 
 // After a failure the line may not fit; then it is left out whole, as the rows before it are what matters.
-void RecordingWriter::writeEndLine(const std::string &how) {
+void RecordingWriter::WriteEndLine(const std::string &how) {
     const std::string line = EndLine(how);
     size_t done = 0;
     while (done < line.size()) {
@@ -207,3 +209,5 @@ void RecordingWriter::writeEndLine(const std::string &how) {
     bytesWritten_.fetch_add(done, std::memory_order_relaxed);
     if (regularFile_) fdatasync(fd_);
 }
+
+}  // namespace tovanek::recording

@@ -12,6 +12,8 @@
 #include "recording_setup.h"
 #include "scan_queue.h"
 
+namespace tovanek::recording {
+
 class RecordingWriter {
 public:
     // Takes `fd`, open for writing; the metadata lines and the header row are its first bytes.
@@ -34,13 +36,13 @@ public:
     std::string FailureMessage() const;
 
 private:
-    void run();
-    bool takeScan(std::string &buffer);
-    bool dropScan();
-    bool flush(std::string &buffer);
-    void syncAndCheck();
-    void fail(const std::string &writeCause);
-    void writeEndLine(const std::string &how);
+    void Run();
+    bool TakeScan(std::string &buffer);
+    bool DropScan();
+    bool Flush(std::string &buffer);
+    void SyncAndCheck();
+    void Fail(const std::string &writeCause);
+    void WriteEndLine(const std::string &how);
 
     const int fd_;
     const std::string path_;
@@ -60,3 +62,5 @@ private:
     std::chrono::steady_clock::time_point lastSync_;
     std::thread thread_;
 };
+
+}  // namespace tovanek::recording

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tovanek::recording {
+
 class ScanQueue {
 public:
     ScanQueue(uint32_t slots, uint32_t aCount, uint32_t bCount);
@@ -26,8 +28,8 @@ public:
     uint32_t Slots() const { return slots_; }
 
 private:
-    double *slotValues(uint64_t index) noexcept;
-    const double *slotValues(uint64_t index) const noexcept;
+    double *SlotValues(uint64_t index) noexcept;
+    const double *SlotValues(uint64_t index) const noexcept;
 
     const uint32_t slots_;
     const uint32_t aCount_;
@@ -38,3 +40,5 @@ private:
     std::atomic<uint64_t> pushed_{0};
     std::atomic<uint64_t> popped_{0};
 };
+
+}  // namespace tovanek::recording

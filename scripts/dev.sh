@@ -6,16 +6,15 @@ cd "$(dirname "$(readlink -f "$0")")/.."
 
 . scripts/packages.sh
 
-# Unity builds parse the Qt headers once per batch of files instead of once per file: half the build time.
-build() {  # build folder, then CMake options
-  local folder=$1
-  shift
-  cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON "$@" >/dev/null
-  cmake --build "$folder" -j"$(nproc)"
+# The build variants and their test environments are CMake presets (CMakePresets.json), so that a
+# developer gets the same trees by hand as CI does here.
+build() {  # preset
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j"$(nproc)"
 }
 
 run_program() {
-  build build -DTOVANEK_BUILD_TESTS=OFF -DTOVANEK_BUILD_BENCH=OFF
+  build run
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: starting Tovanek on a virtual display (Xvfb). Stop it with Ctrl+C."
     exec xvfb-run -a build/bin/tovanek
@@ -24,17 +23,13 @@ run_program() {
 }
 
 run_tests() {
-  build build -DTOVANEK_BUILD_TESTS=ON -DTOVANEK_BUILD_BENCH=ON
-  ctest --test-dir build --output-on-failure -j2 --timeout 300
-  build build-sanitize -DTOVANEK_SANITIZE=ON -DTOVANEK_BUILD_BENCH=OFF
-  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:fast_unwind_on_malloc=0 \
-    LSAN_OPTIONS=suppressions="$PWD/tests/sanitizer/leak_suppressions.txt":print_suppressions=0 \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j2 --timeout 600
+  build default
+  ctest --preset default
+  build sanitize
+  ctest --preset sanitize
   # The driver is called from several threads: its own tests again under ThreadSanitizer.
-  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVANEK_TSAN=ON -DTOVANEK_BUILD_BENCH=OFF >/dev/null
-  cmake --build build-tsan -j"$(nproc)" --target driver_tests
-  TSAN_OPTIONS=halt_on_error=1:atexit_sleep_ms=0 ctest --test-dir build-tsan -L driver --output-on-failure -j2 --timeout 300
+  build tsan
+  ctest --preset tsan
   if [ -x scripts/fuzz.sh ]; then scripts/fuzz.sh; fi
 }
 

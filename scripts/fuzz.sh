@@ -12,10 +12,8 @@ BUILD=build-fuzz
 ARTIFACTS=$PWD/$BUILD/artifacts
 
 build_fuzzers() {
-  CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
-    -DTOVANEK_BUILD_FUZZERS=ON -DTOVANEK_SANITIZE=ON -DTOVANEK_BUILD_TESTS=OFF -DTOVANEK_BUILD_BENCH=OFF \
-    -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-  cmake --build "$BUILD" -j"$(nproc)" --target "${TARGETS[@]/%/_fuzzer}"
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j"$(nproc)" --target "${TARGETS[@]/%/_fuzzer}"
 }
 
 # run_target <name> <scratch folder>: prints one summary line; the full log stays in the scratch

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "tovanek_daq.h"
+#include "tovanek_daq_functions.h"
 
 namespace {
 
@@ -18,18 +19,10 @@ namespace {
 constexpr size_t kCapacity = 2 * 3600 * 1000;
 
 struct RealDriver {
-    decltype(&::DaqCreateTask) createTask = nullptr;
-    decltype(&::DaqAddVoltageChannels) addVoltageChannels = nullptr;
-    decltype(&::DaqGetTaskAttribute) getTaskAttribute = nullptr;
-    decltype(&::DaqStartTask) startTask = nullptr;
-    decltype(&::DaqReadAnalog) readAnalog = nullptr;
-    decltype(&::DaqStopTask) stopTask = nullptr;
-    decltype(&::DaqClearTask) clearTask = nullptr;
-    decltype(&::DaqGetErrorText) getErrorText = nullptr;
-    decltype(&::DaqGetPhysicalChannels) getPhysicalChannels = nullptr;
-    decltype(&::DaqGetOpenTaskCount) getOpenTaskCount = nullptr;
-    decltype(&::DaqExpandChannelList) expandChannelList = nullptr;
-    decltype(&::DaqGetTaskChannelNames) getTaskChannelNames = nullptr;
+#define TOVANEK_DRIVER_SLOT(function, member) decltype(&::function) member = nullptr;
+    TOVANEK_DAQ_FUNCTIONS(TOVANEK_DRIVER_SLOT)
+    TOVANEK_DAQ_DIAGNOSTIC_FUNCTIONS(TOVANEK_DRIVER_SLOT)
+#undef TOVANEK_DRIVER_SLOT
 };
 
 template <typename Function>
@@ -48,18 +41,10 @@ RealDriver LoadRealDriver() {
         std::abort();
     }
     RealDriver driver;
-    Resolve(library, "DaqCreateTask", driver.createTask);
-    Resolve(library, "DaqAddVoltageChannels", driver.addVoltageChannels);
-    Resolve(library, "DaqGetTaskAttribute", driver.getTaskAttribute);
-    Resolve(library, "DaqStartTask", driver.startTask);
-    Resolve(library, "DaqReadAnalog", driver.readAnalog);
-    Resolve(library, "DaqStopTask", driver.stopTask);
-    Resolve(library, "DaqClearTask", driver.clearTask);
-    Resolve(library, "DaqGetErrorText", driver.getErrorText);
-    Resolve(library, "DaqGetPhysicalChannels", driver.getPhysicalChannels);
-    Resolve(library, "DaqGetOpenTaskCount", driver.getOpenTaskCount);
-    Resolve(library, "DaqExpandChannelList", driver.expandChannelList);
-    Resolve(library, "DaqGetTaskChannelNames", driver.getTaskChannelNames);
+#define TOVANEK_RESOLVE(function, member) Resolve(library, #function, driver.member);
+    TOVANEK_DAQ_FUNCTIONS(TOVANEK_RESOLVE)
+    TOVANEK_DAQ_DIAGNOSTIC_FUNCTIONS(TOVANEK_RESOLVE)
+#undef TOVANEK_RESOLVE
     return driver;
 }
 

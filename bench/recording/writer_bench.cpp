@@ -10,6 +10,8 @@
 
 #include "recording_writer.h"
 
+using namespace tovanek::recording;
+
 namespace {
 
 constexpr uint32_t kChannels = 256;

@@ -72,17 +72,9 @@ bool Resolve(void *library, const char *name, Function &slot, std::string &failu
 }
 
 bool ResolveAll(void *library, DriverFunctions &f, std::string &failure) {
-    return Resolve(library, "DaqCreateTask", f.createTask, failure) &&
-           Resolve(library, "DaqAddVoltageChannels", f.addVoltageChannels, failure) &&
-           Resolve(library, "DaqGetTaskAttribute", f.getTaskAttribute, failure) &&
-           Resolve(library, "DaqStartTask", f.startTask, failure) &&
-           Resolve(library, "DaqReadAnalog", f.readAnalog, failure) &&
-           Resolve(library, "DaqStopTask", f.stopTask, failure) &&
-           Resolve(library, "DaqClearTask", f.clearTask, failure) &&
-           Resolve(library, "DaqGetErrorText", f.getErrorText, failure) &&
-           Resolve(library, "DaqGetPhysicalChannels", f.getPhysicalChannels, failure) &&
-           Resolve(library, "DaqExpandChannelList", f.expandChannelList, failure) &&
-           Resolve(library, "DaqGetTaskChannelNames", f.getTaskChannelNames, failure);
+#define TOVANEK_RESOLVE(function, member) Resolve(library, #function, f.member, failure) &&
+    return TOVANEK_DAQ_FUNCTIONS(TOVANEK_RESOLVE) true;
+#undef TOVANEK_RESOLVE
 }
 
 bool TryPath(const std::string &path, LoaderState &state, std::string &reason) {

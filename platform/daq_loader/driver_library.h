@@ -5,21 +5,14 @@
 #include <string>
 
 #include "tovanek_daq.h"
+#include "tovanek_daq_functions.h"
 
 namespace tovanek::platform {
 
 struct DriverFunctions {
-    decltype(&::DaqCreateTask) createTask = nullptr;
-    decltype(&::DaqAddVoltageChannels) addVoltageChannels = nullptr;
-    decltype(&::DaqGetTaskAttribute) getTaskAttribute = nullptr;
-    decltype(&::DaqStartTask) startTask = nullptr;
-    decltype(&::DaqReadAnalog) readAnalog = nullptr;
-    decltype(&::DaqStopTask) stopTask = nullptr;
-    decltype(&::DaqClearTask) clearTask = nullptr;
-    decltype(&::DaqGetErrorText) getErrorText = nullptr;
-    decltype(&::DaqGetPhysicalChannels) getPhysicalChannels = nullptr;
-    decltype(&::DaqExpandChannelList) expandChannelList = nullptr;
-    decltype(&::DaqGetTaskChannelNames) getTaskChannelNames = nullptr;
+#define TOVANEK_DRIVER_SLOT(function, member) decltype(&::function) member = nullptr;
+    TOVANEK_DAQ_FUNCTIONS(TOVANEK_DRIVER_SLOT)
+#undef TOVANEK_DRIVER_SLOT
 };
 
 // The driver's functions once it is loaded, or null after a failed attempt; a failed attempt is

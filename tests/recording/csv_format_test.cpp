@@ -6,6 +6,8 @@
 #include "csv_file.h"
 #include "csv_format.h"
 
+using namespace tovanek::recording;
+
 namespace {
 
 TEST(CsvFormat, ValuesCarryNineSignificantDigitsAndSecondsMicroseconds) {

@@ -19,6 +19,8 @@
 #include "recording_writer.h"
 #include "temp_folder.h"
 
+using namespace tovanek::recording;
+
 namespace {
 
 using namespace std::chrono_literals;
