@@ -7,6 +7,9 @@
 namespace tovanek::ui {
 namespace {
 
+using recording::RecordingGroup;
+using recording::RecordingSetup;
+
 bool IsGroupB(const chart::ChartData &data) { return data.group == "B"; }
 
 RecordingSetup DescribeChart(const chart::ChartData &data) {
@@ -26,14 +29,14 @@ RecordingSetup DescribeChart(const chart::ChartData &data) {
 
 std::string ChartCsvRows::Head(const chart::ChartData &data) const {
     const RecordingSetup setup = DescribeChart(data);
-    return MetadataLines(setup, std::chrono::system_clock::now()) + HeaderRow(setup);
+    return recording::MetadataLines(setup, std::chrono::system_clock::now()) + recording::HeaderRow(setup);
 }
 
 void ChartCsvRows::AppendRow(std::string &text, const chart::ChartData &data, double seconds, const double *values,
                              size_t count) const {
     const auto scan = static_cast<uint32_t>(count);
-    if (IsGroupB(data)) ::AppendRow(text, seconds, nullptr, 0, values, scan);
-    else ::AppendRow(text, seconds, values, scan, nullptr, 0);
+    if (IsGroupB(data)) recording::AppendRow(text, seconds, nullptr, 0, values, scan);
+    else recording::AppendRow(text, seconds, values, scan, nullptr, 0);
 }
 
 }  // namespace tovanek::ui
