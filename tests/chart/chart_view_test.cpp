@@ -10,12 +10,13 @@
 
 #include "chart/pause_button.h"
 #include "chart/plot_image.h"
+#include "chart/scale_map.h"
 #include "chart_fixture.h"
 
 using namespace tovanek::test;
 using tovanek::chart::ChartCursors;
 using tovanek::chart::PauseButton;
-using tovanek::chart::PlotScale;
+using tovanek::chart::ScaleMap;
 using tovanek::chart::TraceLegend;
 using tovanek::chart::VisibleSpan;
 
@@ -50,7 +51,7 @@ protected:
     int LitAt(const QImage &image, double value) {
         const QRect plot = Plot();
         const VisibleSpan span = viewport().Visible();
-        const int row = plot.top() + PlotScale{plot.width(), plot.height(), 1, span.yMinimum, span.yMaximum}.Row(value);
+        const int row = plot.top() + ScaleMap{plot.width(), plot.height(), 1, span.yMinimum, span.yMaximum}.Row(value);
         int lit = 0;
         for (int x = plot.left(); x <= plot.right(); ++x)
             lit += image.pixelColor(x, row) != tovanek::chart::kPlotBackground;
@@ -219,8 +220,8 @@ TEST_F(HeldView, CursorsReadTheHeldPointsAndKeepTheirPointsAsTheDataScrolls) {
     QTest::mouseClick(chart.get(), Qt::LeftButton, {}, {plot.left() + columnA, plot.center().y()});
     QTest::mouseClick(chart.get(), Qt::LeftButton, Qt::ControlModifier, {plot.left() + columnB, plot.center().y()});
     EXPECT_FALSE(View().IsPaused());
-    const int64_t a = std::llround(viewport().Visible().IndexAtColumn(columnA, plot.width()));
-    const int64_t b = std::llround(viewport().Visible().IndexAtColumn(columnB, plot.width()));
+    const int64_t a = viewport().Visible().Map(plot.width()).IndexAtPixel(columnA);
+    const int64_t b = viewport().Visible().Map(plot.width()).IndexAtPixel(columnB);
     ASSERT_EQ(Cursors().Position(ChartCursors::Measure::A), a);
     ASSERT_EQ(Cursors().Position(ChartCursors::Measure::B), b);
     const double seconds = (b - a) * 0.1;
@@ -241,8 +242,7 @@ TEST_F(HeldView, CursorsReadTheHeldPointsAndKeepTheirPointsAsTheDataScrolls) {
     };
     EXPECT_NEAR(LineColumn(chart->grab().toImage()), columnA, 1);
     AppendPoints(10, [](int) { return 0.0; });
-    const double columnNowA = viewport().Visible().ColumnOf(static_cast<double>(a), plot.width());
-    EXPECT_NEAR(LineColumn(chart->grab().toImage()), columnNowA, 1);
+    EXPECT_EQ(LineColumn(chart->grab().toImage()), viewport().Visible().Map(plot.width()).Column(a));
     EXPECT_EQ(Cursors().Position(ChartCursors::Measure::A), a);
 
     // Scrolled off the screen, the points are still held and the cursors still read them.
@@ -256,7 +256,7 @@ TEST_F(HeldView, CursorsReadTheHeldPointsAndKeepTheirPointsAsTheDataScrolls) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Cursors().hoverColumn() == columnA; }));
     Key(Qt::Key_B);
     EXPECT_EQ(Cursors().Position(ChartCursors::Measure::B),
-              std::llround(viewport().Visible().IndexAtColumn(columnA, plot.width())));
+              viewport().Visible().Map(plot.width()).IndexAtPixel(columnA));
     Key(Qt::Key_Escape);
     EXPECT_TRUE(Cursors().MeasureLines(viewport().Contents()).isEmpty());
 }

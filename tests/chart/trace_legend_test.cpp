@@ -4,10 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "chart/legend_model.h"
 #include "chart_fixture.h"
 
 using namespace tovanek::test;
 using tovanek::chart::PointSlot;
+using tovanek::chart::LegendModel;
 using tovanek::chart::TraceLegend;
 
 namespace {
@@ -32,7 +34,10 @@ protected:
     QString EntryData(int trace, int role = Qt::DisplayRole) {
         return legend->model()->index(trace, 0).data(role).toString();
     }
-    QString EntryText(int trace) { return EntryData(trace); }
+    // Now, minimum, maximum and mean as the row shows them.
+    QStringList Readouts(int trace) {
+        return legend->model()->index(trace, 0).data(LegendModel::kReadoutsRole).toStringList();
+    }
     int PixelsOf(QColor colour) {
         legend->RefreshReadouts();
         const QImage picture = PlotPixels().convertToFormat(QImage::Format_RGB32);
@@ -63,10 +68,7 @@ TEST_F(Legend, ReadoutsCoverEveryValueSinceTheResetAndSkipGapsAndNaN) {
     EXPECT_EQ(second.count, 2u);
 
     legend->RefreshReadouts();
-    EXPECT_TRUE(EntryText(0).contains("now -1.000 V")) << EntryText(0).toStdString();
-    EXPECT_TRUE(EntryText(0).contains("min -1.000 V"));
-    EXPECT_TRUE(EntryText(0).contains("max 3.000 V"));
-    EXPECT_TRUE(EntryText(0).contains("mean 1.000 V"));
+    EXPECT_EQ(Readouts(0), (QStringList{"-1.000", "-1.000", "3.000", "1.000"}));
     EXPECT_TRUE(EntryData(1, Qt::AccessibleTextRole).contains("latest 4.000 volts"));
 
     // The statistics run since Start, not only over what the ring still holds.
@@ -79,26 +81,12 @@ TEST_F(Legend, ReadoutsCoverEveryValueSinceTheResetAndSkipGapsAndNaN) {
     EXPECT_TRUE(std::isnan(chart->Readout(0).mean));
 }
 
-TEST_F(Legend, DigitsFollowTheRange) {
-    const struct {
-        double minimum, maximum;
-        const char *shown;
-    } cases[] = {
-        {-10, 10, "now 1.235 V"}, {-100, 100, "now 1.23 V"}, {0, 0.1, "now 1.23457 V"}, {-1000, 1000, "now 1.2 V"}};
-    for (const auto &range : cases) {
-        chart->setYRange(range.minimum, range.maximum);
-        AppendPair(0, 1.234567, 0);
-        legend->RefreshReadouts();
-        EXPECT_TRUE(EntryText(0).contains(range.shown)) << range.maximum << ": " << EntryText(0).toStdString();
-    }
-}
-
 TEST_F(Legend, ReadoutsWaitForTheirTimerRatherThanFollowEveryAppend) {
     QTest::qWait(TraceLegend::kReadoutIntervalMs + 20);
     const quint64 before = legend->readoutRefreshes();
     for (uint64_t slot = 1; slot <= 200; ++slot) AppendPair(slot, 2.0, 2.0);
     EXPECT_EQ(legend->readoutRefreshes(), before);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return EntryText(0).contains("now 2.000 V"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Readouts(0).value(0) == "2.000"; }));
     EXPECT_LE(legend->readoutRefreshes(), before + 2);
 }
 

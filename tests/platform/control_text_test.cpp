@@ -1,4 +1,6 @@
-// Setting the text of controls: labels keep markup literal, unsupported controls and NULL are refused.
+// Setting the text of controls: labels keep markup literal, unsupported controls and NULL are refused;
+// the toggle calls that the recording controls use.
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -11,7 +13,7 @@ using tovanek::ui::FindControlAs;
 
 namespace {
 
-constexpr int kLabel = 30, kChannelText = 6, kSwatch = 16, kNoSuchControl = 99;
+constexpr int kLabel = 30, kChannelText = 6, kSwatch = 16, kButton = 13, kNoSuchControl = 99;
 
 using ControlText = GoodPanelTest;
 
@@ -37,6 +39,17 @@ TEST_F(ControlText, RefusesWhatCannotShowText) {
     EXPECT_EQ(UiSetCtrlText(panel, kSwatch, "x"), UI_ERR_BAD_CONTROL);
     EXPECT_EQ(UiSetCtrlText(panel, kNoSuchControl, "x"), UI_ERR_BAD_CONTROL);
     EXPECT_EQ(UiSetCtrlText(panel + 50, kLabel, "x"), UI_ERR_BAD_PANEL);
+}
+
+// Only a checkable button has a toggle state.
+TEST_F(ControlText, ToggleStateReachesACheckableButton) {
+    int checked = -1;
+    EXPECT_EQ(UiGetToggle(panel, kButton, &checked), UI_ERR_BAD_CONTROL);
+    FindControlAs<QAbstractButton>(panel, kButton)->setCheckable(true);
+    EXPECT_EQ(UiSetToggle(panel, kButton, 1), UI_SUCCESS);
+    EXPECT_EQ(UiGetToggle(panel, kButton, &checked), UI_SUCCESS);
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(UiSetToggle(panel, kButton, 2), UI_ERR_BAD_VALUE);
 }
 
 }  // namespace
