@@ -4,13 +4,15 @@
 
 #include <QImage>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "chart/strip_chart.h"
+#include "counting_chart.h"
 
 namespace {
 
-using tovanek::ui::StripChart;
+using tovanek::chart::StripChart;
 
 constexpr int kTraces = 32;
 constexpr int kWideTraces = 256;
@@ -66,12 +68,12 @@ BENCHMARK(BM_ChartAppend);
 
 // The full redraw is asked for only around the paint: with it on, every append would redraw as well.
 void BM_ChartFrame(benchmark::State &state) {
-    StripChart chart;
+    bench::CountingChart chart;
     ScanSource source(static_cast<int>(state.range(2)));
     QImage target = PrepareChart(chart, source, static_cast<int>(state.range(0)));
     const bool redrawFully = state.range(1) != 0;
-    const quint64 framesBefore = chart.framesPainted();
-    const quint64 redrawsBefore = chart.fullRedraws();
+    const uint64_t framesBefore = chart.paints;
+    const uint64_t redrawsBefore = chart.fullRedraws;
     for (auto _ : state) {
         state.PauseTiming();
         AppendScans(chart, source, kScansPerFrame);
@@ -80,8 +82,8 @@ void BM_ChartFrame(benchmark::State &state) {
         PaintFrame(chart, target);
         chart.setAlwaysRedrawFully(false);
     }
-    state.counters["frames_painted"] = static_cast<double>(chart.framesPainted() - framesBefore);
-    state.counters["full_redraws"] = static_cast<double>(chart.fullRedraws() - redrawsBefore);
+    state.counters["frames_painted"] = static_cast<double>(chart.paints - framesBefore);
+    state.counters["full_redraws"] = static_cast<double>(chart.fullRedraws - redrawsBefore);
 }
 BENCHMARK(BM_ChartFrame)
     ->ArgNames({"points_per_trace", "full_redraw", "traces"})

@@ -7,11 +7,13 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "control_catalogue.h"
 #include "loaded_program.h"
+#include "paint_counter.h"
 #include "panel/panel_registry.h"
 #include "chart/strip_chart.h"
 #include "timer/timer_control.h"
@@ -20,7 +22,7 @@
 namespace {
 
 using tovanek::ui::FindControlAs;
-using tovanek::ui::StripChart;
+using tovanek::chart::StripChart;
 using tovanek::ui::TimerControl;
 
 constexpr int kChannels = 32;
@@ -59,9 +61,9 @@ void BM_TicksWithAHeldView(benchmark::State &state) {
     const auto &timer = *FindControlAs<TimerControl>(panel, PANEL_TIMER);
     FillHistory(held, 10);
     FillHistory(live, 10);
-    const tovanek::ui::LiveSpan span = held.Live();
+    const tovanek::chart::LiveSpan span = held.Viewport().Live();
     const double middle = (static_cast<double>(span.oldestIndex) + static_cast<double>(span.newestIndex)) / 2;
-    held.view().ZoomTo(span, middle - kHalfSpan, middle + kHalfSpan, -5, 5);
+    held.Viewport().View().ZoomTo(span, middle - kHalfSpan, middle + kHalfSpan, -5, 5);
     const int seconds = RunSeconds();
     // The first frames after the fill draw both charts whole; the figures are of the steady state.
     UiSetAttribute(panel, PANEL_TIMER, UI_ATTR_ENABLED, 1);
@@ -69,7 +71,7 @@ void BM_TicksWithAHeldView(benchmark::State &state) {
     UiSetAttribute(panel, PANEL_TIMER, UI_ATTR_ENABLED, 0);
     for (auto _ : state) {
         const quint64 delivered = timer.deliveredTicks(), missed = timer.missedTicks();
-        const quint64 heldRedraws = held.fullRedraws(), liveFrames = live.framesPainted();
+        const uint64_t heldPaints = bench::PaintsOf(held), liveFrames = bench::PaintsOf(live);
         UiSetAttribute(panel, PANEL_TIMER, UI_ATTR_ENABLED, 1);
         QElapsedTimer elapsed;
         elapsed.start();
@@ -81,9 +83,9 @@ void BM_TicksWithAHeldView(benchmark::State &state) {
         state.counters["ticks_per_s"] = ticks / wall;
         state.counters["share_of_nominal"] = ticks / wall / 1000;
         state.counters["missed_ticks"] = static_cast<double>(timer.missedTicks() - missed);
-        state.counters["held_points_per_trace"] = static_cast<double>(held.PointsHeld(0));
-        state.counters["held_chart_redraws"] = static_cast<double>(held.fullRedraws() - heldRedraws);
-        state.counters["live_chart_frames_per_s"] = static_cast<double>(live.framesPainted() - liveFrames) / wall;
+        state.counters["held_points_per_trace"] = static_cast<double>(held.Trace(0).size());
+        state.counters["held_chart_paints"] = static_cast<double>(bench::PaintsOf(held) - heldPaints);
+        state.counters["live_chart_frames_per_s"] = static_cast<double>(bench::PaintsOf(live) - liveFrames) / wall;
     }
     bench::StopAcquiring();
 }

@@ -17,12 +17,13 @@
 #include "chart/chart_export.h"
 #include "chart/strip_chart.h"
 #include "chart/data/trace_history.h"
+#include "chart_csv_rows.h"
 #include "process_figures.h"
 
 namespace {
 
-using tovanek::ui::StripChart;
-using tovanek::ui::TraceHistory;
+using tovanek::chart::StripChart;
+using tovanek::chart::TraceHistory;
 
 constexpr int kViewTraces = 32;
 // Ten minutes at 1 ms.
@@ -144,12 +145,13 @@ BENCHMARK(BM_TenMinuteChartFullRedraw)->Unit(benchmark::kMillisecond);
 void BM_WholeHistoryViewFrame(benchmark::State &state) {
     StripChart chart;
     ShowTenMinutes(chart, {2000, 400});
-    const tovanek::ui::LiveSpan live = chart.Live();
-    chart.view().ZoomTo(live, static_cast<double>(live.oldestIndex), static_cast<double>(live.newestIndex), -10, 10);
+    tovanek::chart::ChartViewport &viewport = chart.Viewport();
+    const tovanek::chart::LiveSpan live = viewport.Live();
+    viewport.View().ZoomTo(live, static_cast<double>(live.oldestIndex), static_cast<double>(live.newestIndex), -10, 10);
     QImage target(chart.size(), QImage::Format_RGB32);
     chart.setAlwaysRedrawFully(true);
     for (auto _ : state) chart.render(&target);
-    state.counters["points_shown"] = static_cast<double>(chart.Visible().points) * kViewTraces;
+    state.counters["points_shown"] = static_cast<double>(viewport.Visible().points) * kViewTraces;
 }
 BENCHMARK(BM_WholeHistoryViewFrame)->Unit(benchmark::kMillisecond);
 
@@ -160,7 +162,7 @@ void BM_TenMinuteChartDataCopy(benchmark::State &state) {
     chart.setTraceCount(kViewTraces);
     chart.setXGain(0.001);
     FillTenMinutes(chart);
-    for (auto _ : state) benchmark::DoNotOptimize(tovanek::ui::TakeChartData(chart));
+    for (auto _ : state) benchmark::DoNotOptimize(tovanek::chart::TakeChartData(chart.Viewport()));
 }
 BENCHMARK(BM_TenMinuteChartDataCopy)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -169,11 +171,12 @@ void BM_TenMinuteChartDataText(benchmark::State &state) {
     chart.setTraceCount(kViewTraces);
     chart.setXGain(0.001);
     FillTenMinutes(chart);
-    const tovanek::ui::ChartData data = tovanek::ui::TakeChartData(chart);
+    const tovanek::chart::ChartData data = tovanek::chart::TakeChartData(chart.Viewport());
+    const tovanek::ui::ChartCsvRows rows;
     const QString path = QDir::temp().filePath("tovanek-chart-data-bench.csv");
     for (auto _ : state) {
         QString error;
-        if (!tovanek::ui::WriteChartData(data, path, error)) state.SkipWithError(error.toStdString().c_str());
+        if (!tovanek::chart::WriteChartData(data, rows, path, error)) state.SkipWithError(error.toStdString().c_str());
         state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
     }
     QFile::remove(path);
@@ -193,7 +196,7 @@ void BM_TenMinutesResident(benchmark::State &state) {
         state.counters["rss_before_KiB"] = static_cast<double>(before);
         state.counters["rss_after_KiB"] = static_cast<double>(after);
         state.counters["held_per_chart_MiB"] = static_cast<double>(after - before) / 2 / 1024;
-        state.counters["points_per_chart"] = static_cast<double>(charts[0].PointsHeld(0)) * kViewTraces;
+        state.counters["points_per_chart"] = static_cast<double>(charts[0].Trace(0).size()) * kViewTraces;
     }
 }
 BENCHMARK(BM_TenMinutesResident)->Iterations(1)->Unit(benchmark::kSecond);

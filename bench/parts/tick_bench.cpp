@@ -28,7 +28,7 @@ BENCHMARK(BM_Tick)->ArgName("channels_per_group")->Arg(1)->Arg(8)->Arg(32);
 
 size_t PointsPerScreen() {
     return static_cast<size_t>(
-        tovanek::ui::FindControlAs<tovanek::ui::StripChart>(bench::ProgramPanel(), PANEL_CHART_A)->pointsPerScreen());
+        tovanek::ui::FindControlAs<tovanek::chart::StripChart>(bench::ProgramPanel(), PANEL_CHART_A)->pointsPerScreen());
 }
 
 // Between ticks the event loop runs for about a millisecond, so that the charts' frame timers expire

@@ -8,7 +8,8 @@ log=$(mktemp)
 bench/program/run_with_display.sh 6 1 > "$log" 2>&1 &
 runner=$!
 sleep 3
-processes=$(pgrep -P "$runner" | paste -sd, -)
+# the script runs xvfb-run, whose children are the X server and the program
+processes=$(pgrep -P "$(pgrep -P "$runner" -f xvfb-run)" | paste -sd, -)
 for channels in 32 256; do
   until grep -q "program on 2 x $channels" "$log"; do sleep 0.2; done
   # past the 2 s the charts take to fill, inside the 6 s of drawing new points only

@@ -21,6 +21,7 @@
 
 #include "acquisition_state.h"
 #include "control_catalogue.h"
+#include "paint_counter.h"
 #include "program_run.h"
 #include "read_pace.h"
 #include "run_figures.h"
@@ -118,7 +119,7 @@ bench::RunFigures PlainPreciseQTimer(int intervalMs, double seconds) {
 }
 
 uint64_t FramesOfBothCharts() {
-    return bench::Chart(PANEL_CHART_A).framesPainted() + bench::Chart(PANEL_CHART_B).framesPainted();
+    return bench::PaintsOf(bench::Chart(PANEL_CHART_A)) + bench::PaintsOf(bench::Chart(PANEL_CHART_B));
 }
 
 // Both charts count frames; the rate printed is per chart, as a display would see it.

@@ -54,7 +54,7 @@ void Pause(int milliseconds) {
     loop.exec();
 }
 
-tovanek::ui::StripChart &Chart(int control) { return *FindControlAs<tovanek::ui::StripChart>(Panel(), control); }
+tovanek::chart::StripChart &Chart(int control) { return *FindControlAs<tovanek::chart::StripChart>(Panel(), control); }
 
 tovanek::ui::TimerControl &Timer() { return *FindControlAs<tovanek::ui::TimerControl>(Panel(), PANEL_TIMER); }
 

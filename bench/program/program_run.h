@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <functional>
 
-namespace tovanek::ui {
+namespace tovanek::chart {
 class StripChart;
+}  // namespace tovanek::chart
+
+namespace tovanek::ui {
 class TimerControl;
 }  // namespace tovanek::ui
 
@@ -23,7 +26,7 @@ void CloseWindow();
 // Lets the event loop run for the given time without spinning.
 void Pause(int milliseconds);
 
-tovanek::ui::StripChart &Chart(int control);
+tovanek::chart::StripChart &Chart(int control);
 tovanek::ui::TimerControl &Timer();
 uint32_t OpenDriverTasks();
 

@@ -54,8 +54,9 @@ bool ParseSettings(int argc, char *argv[], SoakSettings &settings) {
 }
 
 size_t PointsHeld(int chart) {
+    const tovanek::chart::StripChart &shown = bench::Chart(chart);
     size_t points = 0;
-    for (int trace = 0; trace < bench::Chart(chart).traceCount(); ++trace) points += bench::Chart(chart).PointsHeld(trace);
+    for (int trace = 0; trace < shown.traceCount(); ++trace) points += shown.Trace(trace).size();
     return points;
 }
 
