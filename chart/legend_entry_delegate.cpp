@@ -33,10 +33,9 @@ void LegendEntryDelegate::FitColumns(const QFont &font, const QString &widestRea
     for (const char *column : kColumnNames) fullReadout_ = std::max(fullReadout_, widths_.Width(column));
     preferredName_ = metrics.averageCharWidth() * kNameCharacters;
     const int shortestName = metrics.averageCharWidth() * kShortestNameCharacters;
-    const int readouts = LegendModel::kReadouts * (kGap + fullReadout_);
     const int fixed = 2 * kMargin + swatch_ + kGap;
-    name_ = std::max(shortestName, width - fixed - readouts);
-    readout_ = std::clamp((width - fixed - name_) / LegendModel::kReadouts - kGap, 0, fullReadout_);
+    readoutsShown_ = std::clamp((width - fixed - shortestName) / (kGap + fullReadout_), 0, int{LegendModel::kReadouts});
+    name_ = std::max(shortestName, width - fixed - readoutsShown_ * (kGap + fullReadout_));
 }
 
 int LegendEntryDelegate::PreferredWidth() const {
@@ -50,15 +49,15 @@ QSize LegendEntryDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
 }
 
 int LegendEntryDelegate::ReadoutLeft(const QRect &row, int column) const {
-    return row.left() + kMargin + swatch_ + kGap + name_ + kGap + column * (readout_ + kGap);
+    return row.left() + kMargin + swatch_ + kGap + name_ + kGap + column * (fullReadout_ + kGap);
 }
 
 void LegendEntryDelegate::PaintHeader(QPainter &painter, const QRect &area, const QColor &text) const {
     painter.setPen(text);
     painter.setFont(font_);
     const int baseline = area.top() + kPadding + widths_.Metrics().ascent();
-    for (int column = 0; column < LegendModel::kReadouts; ++column)
-        PaintFitted(painter, ReadoutLeft(area, column), readout_, baseline, kColumnNames[column], true);
+    for (int column = 0; column < readoutsShown_; ++column)
+        PaintFitted(painter, ReadoutLeft(area, column), fullReadout_, baseline, kColumnNames[column], true);
 }
 
 void LegendEntryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
@@ -74,8 +73,8 @@ void LegendEntryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const int baseline = option.rect.top() + kPadding + widths_.Metrics().ascent();
     PaintFitted(*painter, option.rect.left() + kMargin + swatch_ + kGap, name_, baseline, index.data().toString(), false);
     const QStringList readouts = index.data(LegendModel::kReadoutsRole).toStringList();
-    for (int column = 0; column < readouts.size(); ++column)
-        PaintFitted(*painter, ReadoutLeft(option.rect, column), readout_, baseline, readouts[column], true);
+    for (int column = 0; column < std::min<int>(readoutsShown_, readouts.size()); ++column)
+        PaintFitted(*painter, ReadoutLeft(option.rect, column), fullReadout_, baseline, readouts[column], true);
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(option);

@@ -40,7 +40,8 @@ private:
     int swatch_ = 0;
     int name_ = 0;
     int preferredName_ = 0;
-    int readout_ = 0;
+    // Readout columns shown: those that fit whole, from "now" on; a narrow legend drops the rest.
+    int readoutsShown_ = 0;
     int fullReadout_ = 0;
 };
 

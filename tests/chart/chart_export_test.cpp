@@ -162,9 +162,10 @@ SvgContents ReadSvg(const QByteArray &drawing) {
     return contents;
 }
 
-// 20,000 points on a plot a few hundred pixels wide: each column keeps only its lowest and highest point.
+// 20,000 points on a plot a few hundred pixels wide: each column keeps only its first, lowest, highest and
+// last point.
 TEST_F(ChartExport, SvgDrawsVisibleTracesAsLinesInTheirColoursAndNamesThem) {
-    chart->resize(420, 210);
+    chart->resize(900, 210);
     chart->setPointsPerScreen(20000);
     chart->setTraceCount(3);
     chart->SetTraceNames({"Sim1/ai0", "Sim1/ai1", "Sim1/ai2"});
@@ -179,7 +180,7 @@ TEST_F(ChartExport, SvgDrawsVisibleTracesAsLinesInTheirColoursAndNamesThem) {
     QStringList strokes;
     for (const auto &[stroke, points] : svg.lines) {
         strokes << stroke;
-        EXPECT_LE(points, 2 * chart->width()) << stroke.toStdString();
+        EXPECT_LE(points, 4 * viewport().Axes().plot.width() + 2) << stroke.toStdString();
     }
     EXPECT_TRUE(strokes.contains(chart->TraceColour(0).name()));
     EXPECT_FALSE(strokes.contains(chart->TraceColour(1).name()));
