@@ -34,14 +34,14 @@ run() { DISPLAY=$display xdotool "$@"; }
 run mousemove --window "$window" 10 10 click 1 key alt+s
 sleep "$seconds"
 if [ "$scene" = paused ]; then
-  # Chart A's plot spans about x 337 to 810 and y 47 to 282 of the default window; its newest 120 points
+  # Chart A's plot spans about x 337 to 686 and y 47 to 282 of the default window; its newest 120 points
   # (12 s at 100 ms) take the rightmost eighth.
-  run mousemove --window "$window" 748 50 keydown shift mousedown 1 mousemove --window "$window" 780 160 \
-    mousemove --window "$window" 809 279 mouseup 1 keyup shift
+  run mousemove --window "$window" 643 50 keydown shift mousedown 1 mousemove --window "$window" 665 160 \
+    mousemove --window "$window" 685 279 mouseup 1 keyup shift
   sleep 0.5
-  run mousemove --window "$window" 420 200 click 1
-  run mousemove --window "$window" 640 200 keydown ctrl click 1 keyup ctrl
-  run mousemove --window "$window" 560 220
+  run mousemove --window "$window" 390 200 click 1
+  run mousemove --window "$window" 580 200 keydown ctrl click 1 keyup ctrl
+  run mousemove --window "$window" 500 220
   sleep 1
 fi
 mkdir -p "$(dirname "$output")"
