@@ -68,7 +68,7 @@ BENCHMARK(BM_ChartAppend);
 
 // The full redraw is asked for only around the paint: with it on, every append would redraw as well.
 void BM_ChartFrame(benchmark::State &state) {
-    bench::CountingChart chart;
+    tovanek::test::CountingChart chart;
     ScanSource source(static_cast<int>(state.range(2)));
     QImage target = PrepareChart(chart, source, static_cast<int>(state.range(0)));
     const bool redrawFully = state.range(1) != 0;

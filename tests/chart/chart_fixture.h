@@ -9,26 +9,9 @@
 #include <vector>
 
 #include "chart/strip_chart.h"
+#include "counting_chart.h"
 
 namespace tovanek::test {
-
-// Counts what a test must see happen, as Qt's own widget tests count paints.
-class CountingChart : public chart::StripChart {
-public:
-    using StripChart::StripChart;
-    int paints = 0;
-    int fullRedraws = 0;
-
-protected:
-    void paintEvent(QPaintEvent *event) override {
-        ++paints;
-        StripChart::paintEvent(event);
-    }
-    void RedrawFully() override {
-        ++fullRedraws;
-        StripChart::RedrawFully();
-    }
-};
 
 class ChartTest : public ::testing::Test {
 protected:
