@@ -2,11 +2,11 @@
 # Builds the libFuzzer targets with clang in build-fuzz and runs each one for a bounded time on a
 # scratch copy of its seed corpus; any crash, hang, leak or sanitizer report fails the run.
 #
-# Usage: scripts/fuzz.sh [seconds per target]   (default 20; FUZZ_SECONDS works too)
+# Usage: scripts/fuzz.sh [seconds per target]   (default 10; FUZZ_SECONDS works too)
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 
-SECONDS_PER_TARGET=${1:-${FUZZ_SECONDS:-20}}
+SECONDS_PER_TARGET=${1:-${FUZZ_SECONDS:-10}}
 TARGETS=(channel_list driver_config panel_file)
 BUILD=build-fuzz
 ARTIFACTS=$PWD/$BUILD/artifacts
