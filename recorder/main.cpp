@@ -29,6 +29,8 @@ constexpr int kExitDriverFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitFileFailure = 3;
 constexpr double kProgressPeriod = 0.25;
+// The driver's longest read time-out; long intervals wait no longer than this for one scan.
+constexpr double kLongestReadTimeout = 86400.0;
 
 volatile sig_atomic_t stopSignal = 0;
 
@@ -69,7 +71,7 @@ bool openTask(const RecorderOptions &options, Acquisition &acquisition) {
 
 bool readScan(Acquisition &acquisition, double intervalMs) {
     int32_t read = 0;
-    const double timeoutSeconds = std::max(1.0, 10 * intervalMs / 1000);
+    const double timeoutSeconds = std::clamp(10 * intervalMs / 1000, 1.0, kLongestReadTimeout);
     return DaqReadAnalog(acquisition.task, 1, timeoutSeconds, DAQ_VAL_GROUP_BY_SCAN_NUMBER, acquisition.values.data(),
                          static_cast<uint32_t>(acquisition.values.size()), &read, nullptr) >= 0 &&
            read == 1;

@@ -15,7 +15,7 @@ timespec asTimespec(int64_t nanoseconds) {
 }  // namespace
 
 ScanSchedule::ScanSchedule(double intervalMs, double durationSeconds)
-    : start_(now()), interval_(static_cast<int64_t>(intervalMs * 1e6) > 0 ? static_cast<int64_t>(intervalMs * 1e6) : 1),
+    : start_(now()), interval_(static_cast<int64_t>(intervalMs * 1e6)),
       end_(durationSeconds > 0 ? start_ + static_cast<int64_t>(durationSeconds * 1e9) : 0), next_(start_) {}
 
 int64_t ScanSchedule::now() const {

@@ -6,6 +6,7 @@
 
 class ScanSchedule {
 public:
+    // The command line keeps both in range: an interval of at least 1 ms and an end the clock can count to.
     ScanSchedule(double intervalMs, double durationSeconds);
     // Sleeps until the next tick is due. False when the duration is over or a signal interrupted.
     bool WaitForTick();
