@@ -203,10 +203,31 @@ TEST(Recorder, InterruptAndTerminateFinishTheFileCleanly) {
         EXPECT_EQ(waitForExit(recorder), 0) << ReadWholeFile(recorder.stderrPath);
         const CsvFile csv = ReadCsvFile(folder / "run.csv");
         EXPECT_GE(csv.rows.size(), 20u);
-        EXPECT_EQ(csv.endLine.rfind(std::string("# ended: signal ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"), 0), 0u)
-            << csv.endLine;
+        // Every scan read before the signal is in the file, none dropped at the stop.
+        const std::string ended = std::string("# ended: signal ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                                  " after " + std::to_string(csv.rows.size()) + " scans";
+        EXPECT_EQ(csv.endLine.rfind(ended, 0), 0u) << csv.endLine;
         EXPECT_EQ(csv.partialLine, "");
     }
+}
+
+TEST(Recorder, SignalEndsTheFileWhileAReadIsBlocked) {
+    TempFolder folder;
+    std::ofstream(folder / "daq.toml") << "[[sim]]\nname = \"Sim1\"\n[sim.faults]\nnever_answer = true\n";
+    const Recorder recorder = startRecorder(folder, {"--channels", "Sim1/ai0", "--interval", "600000", "--output",
+                                                     "run.csv"}, folder / "daq.toml");
+    const auto headerWritten = std::chrono::steady_clock::now() + 10s;
+    while (ReadCsvFile(folder / "run.csv").header.empty() && std::chrono::steady_clock::now() < headerWritten) {
+        std::this_thread::sleep_for(10ms);
+    }
+    // The first read starts at once after the header and never returns; give it time to be waiting.
+    std::this_thread::sleep_for(200ms);
+    kill(recorder.pid, SIGTERM);
+    // Within 1 s as asked, with room for a loaded machine.
+    EXPECT_EQ(waitForExit(recorder, 3s), 0) << ReadWholeFile(recorder.stderrPath);
+    const CsvFile csv = ReadCsvFile(folder / "run.csv");
+    EXPECT_EQ(csv.rows.size(), 0u);
+    EXPECT_EQ(csv.endLine.rfind("# ended: signal SIGTERM after 0 scans", 0), 0u) << csv.endLine;
 }
 
 TEST(Recorder, KilledHardLeavesEveryWholeLineReadable) {
