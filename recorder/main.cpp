@@ -3,14 +3,18 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 #include "channel_names.h"
+#include "driver_text.h"
+#include "readable_wait.h"
 #include "recorder_options.h"
 #include "recording.h"
+#include "scan_reader.h"
 #include "scan_schedule.h"
+#include "stop_signals.h"
 #include "tovanek/version.h"
 #include "tovanek_daq.h"
 
@@ -29,56 +33,29 @@ constexpr int kExitDriverFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitFileFailure = 3;
 constexpr double kProgressPeriod = 0.25;
-
-volatile sig_atomic_t stopSignal = 0;
-
-void onStopSignal(int signal) { stopSignal = signal; }
-
-void catchStopSignals() {
-    struct sigaction action{};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: the schedule's sleep must return at once.
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-std::string driverText() {
-    const int32_t size = DaqGetErrorText(nullptr, 0);
-    if (size <= 0) return "the driver gave no text";
-    std::vector<char> text(static_cast<size_t>(size));
-    DaqGetErrorText(text.data(), static_cast<uint32_t>(text.size()));
-    return text.data();
-}
+// The driver's longest read time-out; long intervals wait no longer than this for one scan.
+constexpr double kLongestReadTimeout = 86400.0;
 
 struct Acquisition {
     uint32_t task = 0;
-    std::vector<double> values;
+    uint32_t channels = 0;
 };
 
 bool openTask(const RecorderOptions &options, Acquisition &acquisition) {
-    uint32_t count = 0;
     if (DaqCreateTask("", &acquisition.task) < 0) return false;
     if (DaqAddVoltageChannels(acquisition.task, options.channels.c_str(), "", DAQ_VAL_CFG_DEFAULT, options.minimum,
                               options.maximum, DAQ_VAL_VOLTS, nullptr) < 0)
         return false;
-    if (DaqGetTaskAttribute(acquisition.task, DAQ_ATTR_NUM_CHANNELS, &count) < 0) return false;
-    acquisition.values.resize(count);
+    if (DaqGetTaskAttribute(acquisition.task, DAQ_ATTR_NUM_CHANNELS, &acquisition.channels) < 0) return false;
     return DaqStartTask(acquisition.task) >= 0;
 }
 
-bool readScan(Acquisition &acquisition, double intervalMs) {
-    int32_t read = 0;
-    const double timeoutSeconds = std::max(1.0, 10 * intervalMs / 1000);
-    return DaqReadAnalog(acquisition.task, 1, timeoutSeconds, DAQ_VAL_GROUP_BY_SCAN_NUMBER, acquisition.values.data(),
-                         static_cast<uint32_t>(acquisition.values.size()), &read, nullptr) >= 0 &&
-           read == 1;
-}
+double readTimeout(double intervalMs) { return std::clamp(10 * intervalMs / 1000, 1.0, kLongestReadTimeout); }
 
 RecordingSetup setupFor(const RecorderOptions &options, const Acquisition &acquisition) {
     RecordingSetup setup;
     setup.file = options.output;
-    setup.a.channels = ChannelNames(options.channels, static_cast<uint32_t>(acquisition.values.size()));
+    setup.a.channels = ChannelNames(options.channels, acquisition.channels);
     setup.a.minimum = options.minimum;
     setup.a.maximum = options.maximum;
     setup.a.intervalMs = options.intervalMs;
@@ -97,23 +74,29 @@ std::string endingText(int signal, uint64_t scans, uint64_t missed) {
     return how + " after " + std::to_string(scans) + " scans, " + std::to_string(missed) + " missed ticks";
 }
 
+// One scan from the reader, or false when a stop signal came first; the read may then still be under way.
+bool awaitScan(ScanReader &reader) {
+    reader.Begin();
+    WaitForReadable({reader.Descriptor(), StopSignalDescriptor()}, kNoDeadline);
+    return StopSignalNumber() == 0 || !reader.Busy();
+}
+
 // Runs the schedule until its end, a signal, a driver failure or a recording failure.
-int record(const RecorderOptions &options, Acquisition &acquisition) {
+int record(const RecorderOptions &options, ScanReader &reader) {
     const bool progress = isatty(STDERR_FILENO) != 0;
     ScanSchedule schedule(options.intervalMs, options.durationSeconds);
     uint64_t scans = 0;
     double nextCheck = 0;
-    while (stopSignal == 0 && schedule.WaitForTick()) {
+    while (StopSignalNumber() == 0 && schedule.WaitForTick(StopSignalDescriptor())) {
         const double seconds = schedule.Elapsed();
-        if (!readScan(acquisition, options.intervalMs)) {
-            const std::string text = driverText();
+        if (!awaitScan(reader)) break;
+        if (!reader.End()) {
             if (progress) showProgress(schedule, scans, true);
-            std::fprintf(stderr, "tovanek-record: %s\n", text.c_str());
-            RecordingEnd(("driver failure: " + text).c_str());
+            std::fprintf(stderr, "tovanek-record: %s\n", reader.Failure().c_str());
+            RecordingEnd(("driver failure: " + reader.Failure()).c_str());
             return kExitDriverFailure;
         }
-        RecordingAddScan(seconds, acquisition.values.data(), static_cast<uint32_t>(acquisition.values.size()),
-                         nullptr, 0);
+        RecordingAddScan(seconds, reader.Values().data(), static_cast<uint32_t>(reader.Values().size()), nullptr, 0);
         ++scans;
         if (seconds < nextCheck) continue;
         nextCheck = seconds + kProgressPeriod;
@@ -127,7 +110,7 @@ int record(const RecorderOptions &options, Acquisition &acquisition) {
         }
     }
     if (progress) showProgress(schedule, scans, true);
-    RecordingEnd(endingText(stopSignal, scans, schedule.Missed()).c_str());
+    RecordingEnd(endingText(StopSignalNumber(), scans, schedule.Missed()).c_str());
     std::string message;
     if (RecordingTakeMessage(message)) {
         std::fprintf(stderr, "tovanek-record: %s\n", message.c_str());
@@ -136,10 +119,24 @@ int record(const RecorderOptions &options, Acquisition &acquisition) {
     return kExitDone;
 }
 
+// The driver cannot cancel a read, and the file is already complete: leave without waiting for it,
+// and without running destructors that the reading thread may still need.
+[[noreturn]] void leaveDuringRead(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
+}
+
 int run(const RecorderOptions &options) {
     Acquisition acquisition;
     if (!openTask(options, acquisition)) {
-        std::fprintf(stderr, "tovanek-record: %s\n", driverText().c_str());
+        std::fprintf(stderr, "tovanek-record: %s\n", DriverErrorText().c_str());
+        DaqClearTask(acquisition.task);
+        return kExitDriverFailure;
+    }
+    ScanReader reader(acquisition.task, acquisition.channels, readTimeout(options.intervalMs));
+    if (!reader.Open()) {
+        std::fprintf(stderr, "tovanek-record: cannot start reading: %s\n", std::strerror(errno));
         DaqClearTask(acquisition.task);
         return kExitDriverFailure;
     }
@@ -149,7 +146,8 @@ int run(const RecorderOptions &options) {
         return kExitFileFailure;
     }
     if (options.output != "-") std::fprintf(stderr, "tovanek-record: recording to %s\n", RecordingStatus().path.c_str());
-    const int status = record(options, acquisition);
+    const int status = record(options, reader);
+    if (reader.Busy()) leaveDuringRead(status);
     DaqStopTask(acquisition.task);
     DaqClearTask(acquisition.task);
     return status;
@@ -172,6 +170,9 @@ int main(int argc, char **argv) {
         std::printf("tovanek-record %s\n", TOVANEK_VERSION);
         return kExitDone;
     }
-    catchStopSignals();
+    if (!CatchStopSignals()) {
+        std::fprintf(stderr, "tovanek-record: cannot catch signals: %s\n", std::strerror(errno));
+        return kExitDriverFailure;
+    }
     return run(options);
 }

@@ -13,17 +13,33 @@ bool parseNumber(const char *text, double &value) {
     return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
+struct NumberRange {
+    double lowest;
+    double highest;
+    const char *text;
+};
+
+// The window's interval field takes the same range, and every interval in it has a read time-out the driver takes.
+constexpr NumberRange kIntervalRange{1, 2147483647, "from 1 to 2147483647 ms"};
+// About 31 years: the end of any such run is still a count of nanoseconds on the monotonic clock.
+constexpr NumberRange kDurationRange{0, 1e9, "from 0 (until Ctrl+C or SIGTERM) to 1000000000 s"};
+
 bool takeNumber(const char *name, const char *text, double &value, std::string &error) {
     if (parseNumber(text, value)) return true;
     error = std::string("--") + name + " needs a number, not \"" + text + "\"";
     return false;
 }
 
+bool takeNumberIn(const char *name, const char *text, const NumberRange &range, double &value, std::string &error) {
+    if (!takeNumber(name, text, value, error)) return false;
+    if (value >= range.lowest && value <= range.highest) return true;
+    error = std::string("--") + name + " must be " + range.text + ", not " + text;
+    return false;
+}
+
 bool checkValues(const RecorderOptions &options, std::string &error) {
     if (options.channels.empty()) error = "--channels is required";
     else if (!(options.maximum > options.minimum)) error = "--max must be above --min";
-    else if (!(options.intervalMs > 0)) error = "--interval must be above 0 ms";
-    else if (options.durationSeconds < 0) error = "--duration cannot be negative";
     return error.empty();
 }
 
@@ -37,8 +53,9 @@ const char *RecorderUsage() {
            "  --channels LIST    physical channels, such as 'Sim1/ai0:3, Sim2/ai5'\n"
            "  --min VOLTS        lowest voltage expected (default -10)\n"
            "  --max VOLTS        highest voltage expected (default 10)\n"
-           "  --interval MS      time between scans in milliseconds (default 100)\n"
-           "  --duration SECONDS how long to record (default: until Ctrl+C or SIGTERM)\n"
+           "  --interval MS      time between scans, 1 to 2147483647 milliseconds (default 100)\n"
+           "  --duration SECONDS how long to record, 0 to 1000000000 seconds;\n"
+           "                     0 records until Ctrl+C or SIGTERM (the default)\n"
            "  --output FILE      the file to create, never replacing one; - is standard output\n"
            "                     (default: a new tovanek-YYYYMMDD-HHMMSS.csv in Documents/Tovanek)\n"
            "  --help             show this text\n"
@@ -62,8 +79,8 @@ bool ParseRecorderOptions(int argc, char **argv, RecorderOptions &options, std::
         else if (name == "--output") options.output = value;
         else if (name == "--min") ok = takeNumber("min", value, options.minimum, error);
         else if (name == "--max") ok = takeNumber("max", value, options.maximum, error);
-        else if (name == "--interval") ok = takeNumber("interval", value, options.intervalMs, error);
-        else if (name == "--duration") ok = takeNumber("duration", value, options.durationSeconds, error);
+        else if (name == "--interval") ok = takeNumberIn("interval", value, kIntervalRange, options.intervalMs, error);
+        else if (name == "--duration") ok = takeNumberIn("duration", value, kDurationRange, options.durationSeconds, error);
         else { error = "unknown option \"" + name + "\""; return false; }
         if (!ok) return false;
     }

@@ -2,19 +2,18 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 
 class ScanSchedule {
 public:
+    // The command line keeps both in range: an interval of at least 1 ms and an end the clock can count to.
     ScanSchedule(double intervalMs, double durationSeconds);
-    // Sleeps until the next tick is due. False when the duration is over or a signal interrupted.
-    bool WaitForTick();
+    // Waits until the next tick is due. False when the duration is over or `stopDescriptor` became readable.
+    bool WaitForTick(int stopDescriptor);
     // Seconds since the start on the monotonic clock.
     double Elapsed() const;
     uint64_t Missed() const { return missed_; }
 
 private:
-    int64_t now() const;
     const int64_t start_;
     const int64_t interval_;
     const int64_t end_;  // 0: no end

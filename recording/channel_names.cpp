@@ -9,10 +9,13 @@ namespace tovanek::recording {
 
 namespace {
 
+// Every kind of white space, so that a tab or line break pasted into a list never reaches a column name.
+constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
+
 std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
+    const size_t first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
 }
 
 std::optional<uint32_t> Number(std::string_view text) {

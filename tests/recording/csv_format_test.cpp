@@ -83,4 +83,11 @@ TEST(ChannelNames, ListsExpandOrFallBackToNumberedColumns) {
     EXPECT_EQ(ChannelNames("nonsense", 1), (Names{"ch0"}));
 }
 
+TEST(ChannelNames, EveryKindOfWhiteSpaceAroundANameIsTrimmed) {
+    for (const char *space : {" ", "\t", "\r", "\n", "\v", "\f", " \t\r\n\v\f"}) {
+        const std::string list = std::string(space) + "Sim1/ai0," + space + "Sim1/ai1" + space;
+        EXPECT_EQ(ChannelNames(list, 2), (std::vector<std::string>{"Sim1/ai0", "Sim1/ai1"})) << int(space[0]);
+    }
+}
+
 }  // namespace

@@ -83,7 +83,7 @@ TEST(Recorder, ExitStatusesTellDoneDriverFailureUsageAndFile) {
         {{"--help"}, 0, "Usage: tovanek-record --channels LIST"},
         {{"--version"}, 0, "tovanek-record "},
         {{}, 2, "--channels is required"},
-        {{"--channels", "Sim1/ai0", "--interval", "0"}, 2, "--interval must be above 0 ms"},
+        {{"--channels", "Sim1/ai0", "--interval", "0"}, 2, "--interval must be from 1 to 2147483647 ms, not 0"},
         {{"--channels", "Sim1/ai0", "--min", "1,5"}, 2, "--min needs a number, not \"1,5\""},
         {{"--channels", "Sim1/ai0", "--max", "-20"}, 2, "--max must be above --min"},
         {{"--channels", "Sim1/ai0", "--colour", "red"}, 2, "unknown option \"--colour\""},
@@ -100,6 +100,54 @@ TEST(Recorder, ExitStatusesTellDoneDriverFailureUsageAndFile) {
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
     }
     EXPECT_EQ(ReadWholeFile(folder / "taken.csv"), "kept");
+}
+
+TEST(Recorder, NumbersOutOfRangeAreRefusedBeforeAnyFileIsMade) {
+    const struct {
+        const char *option;
+        const char *value;
+        const char *says;
+    } refused[] = {
+        {"--interval", "1e-300", "--interval must be from 1 to 2147483647 ms, not 1e-300"},
+        {"--interval", "0.5", "--interval must be from 1 to 2147483647 ms, not 0.5"},
+        {"--interval", "2147483648", "--interval must be from 1 to 2147483647 ms, not 2147483648"},
+        {"--interval", "-5", "--interval must be from 1 to 2147483647 ms, not -5"},
+        {"--duration", "1e10", "--duration must be from 0 (until Ctrl+C or SIGTERM) to 1000000000 s, not 1e10"},
+        {"--duration", "9.3e9", "--duration must be from 0 (until Ctrl+C or SIGTERM) to 1000000000 s, not 9.3e9"},
+        {"--duration", "-1", "--duration must be from 0 (until Ctrl+C or SIGTERM) to 1000000000 s, not -1"},
+    };
+    for (const auto &c : refused) {
+        TempFolder folder;
+        const Recorder recorder = startRecorder(folder, {"--channels", "Sim1/ai0", c.option, c.value, "--output", "run.csv"});
+        EXPECT_EQ(waitForExit(recorder), 2) << c.option << " " << c.value;
+        const std::string said = ReadWholeFile(recorder.stderrPath);
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_FALSE(std::filesystem::exists(folder / "run.csv")) << c.option << " " << c.value;
+    }
+
+    // The longest interval needs a read time-out past the driver's longest; it is bounded, never refused.
+    TempFolder folder;
+    ASSERT_EQ(run(folder, {"--channels", "Sim1/ai0", "--interval", "2147483647", "--duration", "0.01", "--output",
+                           "run.csv"}), 0) << ReadWholeFile(folder / "stderr.txt");
+    EXPECT_EQ(ReadCsvFile(folder / "run.csv").rows.size(), 1u);
+}
+
+TEST(Recorder, LongestDurationRecordsUntilASignal) {
+    TempFolder folder;
+    const Recorder recorder =
+        startRecorder(folder, {"--channels", "Sim1/ai0", "--interval", "2", "--duration", "1000000000", "--output", "run.csv"});
+    waitForRows(folder / "run.csv", 5);
+    kill(recorder.pid, SIGTERM);
+    EXPECT_EQ(waitForExit(recorder), 0);
+    const CsvFile csv = ReadCsvFile(folder / "run.csv");
+    EXPECT_GE(csv.rows.size(), 5u);
+    EXPECT_EQ(csv.endLine.rfind("# ended: signal SIGTERM", 0), 0u) << csv.endLine;
+}
+
+TEST(Recorder, UsageSaysWhatADurationOfZeroMeans) {
+    TempFolder folder;
+    ASSERT_EQ(run(folder, {"--help"}), 0);
+    EXPECT_NE(ReadWholeFile(folder / "stdout.txt").find("0 records until Ctrl+C or SIGTERM"), std::string::npos);
 }
 
 TEST(Recorder, RecordsTheDriversValuesRowByRow) {
@@ -155,10 +203,31 @@ TEST(Recorder, InterruptAndTerminateFinishTheFileCleanly) {
         EXPECT_EQ(waitForExit(recorder), 0) << ReadWholeFile(recorder.stderrPath);
         const CsvFile csv = ReadCsvFile(folder / "run.csv");
         EXPECT_GE(csv.rows.size(), 20u);
-        EXPECT_EQ(csv.endLine.rfind(std::string("# ended: signal ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"), 0), 0u)
-            << csv.endLine;
+        // Every scan read before the signal is in the file, none dropped at the stop.
+        const std::string ended = std::string("# ended: signal ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                                  " after " + std::to_string(csv.rows.size()) + " scans";
+        EXPECT_EQ(csv.endLine.rfind(ended, 0), 0u) << csv.endLine;
         EXPECT_EQ(csv.partialLine, "");
     }
+}
+
+TEST(Recorder, SignalEndsTheFileWhileAReadIsBlocked) {
+    TempFolder folder;
+    std::ofstream(folder / "daq.toml") << "[[sim]]\nname = \"Sim1\"\n[sim.faults]\nnever_answer = true\n";
+    const Recorder recorder = startRecorder(folder, {"--channels", "Sim1/ai0", "--interval", "600000", "--output",
+                                                     "run.csv"}, folder / "daq.toml");
+    const auto headerWritten = std::chrono::steady_clock::now() + 10s;
+    while (ReadCsvFile(folder / "run.csv").header.empty() && std::chrono::steady_clock::now() < headerWritten) {
+        std::this_thread::sleep_for(10ms);
+    }
+    // The first read starts at once after the header and never returns; give it time to be waiting.
+    std::this_thread::sleep_for(200ms);
+    kill(recorder.pid, SIGTERM);
+    // Within 1 s as asked, with room for a loaded machine.
+    EXPECT_EQ(waitForExit(recorder, 3s), 0) << ReadWholeFile(recorder.stderrPath);
+    const CsvFile csv = ReadCsvFile(folder / "run.csv");
+    EXPECT_EQ(csv.rows.size(), 0u);
+    EXPECT_EQ(csv.endLine.rfind("# ended: signal SIGTERM after 0 scans", 0), 0u) << csv.endLine;
 }
 
 TEST(Recorder, KilledHardLeavesEveryWholeLineReadable) {

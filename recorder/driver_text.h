@@ -1,0 +1,6 @@
+// The driver's text for the calling thread's latest failure.
+#pragma once
+
+#include <string>
+
+std::string DriverErrorText();
