@@ -20,6 +20,7 @@ static const char helpText[] =
     "\n"
     "Environment:\n"
     "  TOVANEK_PANEL_FILE   a panel file to use instead of the built-in one\n"
+    "                       (a regular file: at most 1 MiB, 4096 widgets, widgets 64 deep)\n"
     "  TOVANEK_DAQ_CONFIG   the driver's configuration file (else ~/.config/tovanek/daq.toml,\n"
     "                       else /etc/tovanek/daq.toml)\n"
     "  TOVANEK_DAQ_IIO=0    simulated devices only\n"

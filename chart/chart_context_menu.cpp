@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -30,9 +31,20 @@ void ReportFailure(QWidget *parent, const QString &error) {
 const QString kPngFilter = "PNG image (*.png)";
 const QString kSvgFilter = "SVG drawing (*.svg)";
 
-// The chosen filter decides the format; a name typed without the filter's suffix gets it.
-QString WithSuffix(QString path, const QString &suffix) {
-    return path.endsWith(suffix, Qt::CaseInsensitive) ? path : path + suffix;
+// The typed extension decides the format, whichever filter is picked: a name that says .svg holds a
+// drawing. Only a name without an extension takes the picked filter's.
+QString WithExtension(const QString &path, const QString &filter) {
+    if (!QFileInfo(path).suffix().isEmpty()) return path;
+    return path + (filter == kSvgFilter ? ".svg" : ".png");
+}
+
+bool SaveInFormatOfName(ChartViewport &chart, const QString &path, QString &error) {
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (extension == "svg") return SaveChartSvg(chart, path, error);
+    if (extension == "png") return SaveChartImage(chart, path, error);
+    error = QString("%1: .%2 is not an image format the chart saves; name the file .png or .svg")
+                .arg(path, QFileInfo(path).suffix());
+    return false;
 }
 
 }  // namespace
@@ -68,9 +80,7 @@ void ChartContextMenu::SaveImage() {
     const QString path = QFileDialog::getSaveFileName(&chart_.Widget(), "Save image", "chart.png", kPngFilter + ";;" + kSvgFilter, &filter);
     if (path.isEmpty()) return;
     QString error;
-    const bool saved = filter == kSvgFilter ? SaveChartSvg(chart_, WithSuffix(path, ".svg"), error)
-                                            : SaveChartImage(chart_, WithSuffix(path, ".png"), error);
-    if (!saved) ReportFailure(&chart_.Widget(), error);
+    if (!SaveInFormatOfName(chart_, WithExtension(path, filter), error)) ReportFailure(&chart_.Widget(), error);
 }
 
 // Copying the points is quick, but ten minutes of them make hundreds of megabytes of text: that is

@@ -1,14 +1,18 @@
 // Chart export: the held history handed to a row writer, the image at the chart's size, the drawing,
 // and the menu from the keyboard.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -216,5 +220,93 @@ TEST_F(ChartExport, ShiftF10OnTheChartOpensItsMenuWithSaveDataOnlyWhenRowsAreLai
     chart->SetRowWriter(std::make_shared<PlainRows>());
     EXPECT_EQ(MenuOpenedByKey(), (QStringList{"Save &image…", "&Copy image", "Save &data…"}));
 }
+
+// Runs `answer` on the first popup or modal window of type Window to show, from whichever event loop
+// runs then; the watch ends with its owner.
+template <typename Window>
+void WhenShown(QObject &owner, std::function<void(Window *)> answer) {
+    auto *poll = new QTimer(&owner);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+        Window *window = qobject_cast<Window *>(QApplication::activePopupWidget());
+        if (!window) window = qobject_cast<Window *>(QApplication::activeModalWidget());
+        if (!window) return;
+        poll->stop();
+        answer(window);
+    });
+    poll->start(10);
+}
+
+struct TypedImageName {
+    const char *filter;
+    const char *typed;
+    const char *written;  // empty when nothing may be written
+    const char *format;   // "PNG" or "SVG"
+};
+
+void PrintTo(const TypedImageName &name, std::ostream *out) { *out << name.typed << " under " << name.filter; }
+
+class SaveImageDialog : public ChartExport, public ::testing::WithParamInterface<TypedImageName> {
+protected:
+    // Save image… from the menu Shift+F10 opens, through the file dialog as the operator fills it in;
+    // returns the text of the warning that followed, if one did.
+    QString SaveThroughTheDialog(const QString &filter, const QString &typed) {
+        QObject watches;
+        QString warning;
+        WhenShown<QMenu>(watches, [](QMenu *menu) {
+            for (QAction *action : menu->actions())
+                if (action->text().startsWith("Save &image")) menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        WhenShown<QFileDialog>(watches, [&](QFileDialog *dialog) {
+            dialog->selectNameFilter(filter);
+            dialog->selectFile(PathOf(typed));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        WhenShown<QMessageBox>(watches, [&](QMessageBox *box) {
+            warning = box->text();
+            box->close();
+        });
+        QTest::keyClick(chart.get(), Qt::Key_F10, Qt::ShiftModifier);
+        QApplication::processEvents();
+        return warning;
+    }
+};
+
+// The typed extension chooses the format whatever filter is picked; a bare name takes the filter's, and
+// an extension of neither format is refused, writing nothing.
+TEST_P(SaveImageDialog, TheTypedExtensionChoosesTheFormat) {
+    Show();
+    const QString warning = SaveThroughTheDialog(GetParam().filter, GetParam().typed);
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    if (*GetParam().written == '\0') {
+        EXPECT_TRUE(files.isEmpty()) << files.join(' ').toStdString();
+        EXPECT_TRUE(warning.contains(".png") && warning.contains(".svg")) << warning.toStdString();
+        return;
+    }
+    EXPECT_TRUE(warning.isEmpty()) << warning.toStdString();
+    ASSERT_EQ(files.join(' ').toStdString(), GetParam().written);
+    QFile file(PathOf(GetParam().written));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray start = file.read(256);
+    if (QByteArray(GetParam().format) == "PNG")
+        EXPECT_TRUE(start.startsWith("\x89PNG")) << start.left(16).toHex().toStdString();
+    else
+        EXPECT_TRUE(start.contains("<svg") || start.startsWith("<?xml")) << start.toStdString();
+}
+
+const char *const kPng = "PNG image (*.png)";
+const char *const kSvg = "SVG drawing (*.svg)";
+
+INSTANTIATE_TEST_SUITE_P(TypedNames, SaveImageDialog,
+                         ::testing::Values(TypedImageName{kPng, "pic.svg", "pic.svg", "SVG"},
+                                           TypedImageName{kSvg, "pic.png", "pic.png", "PNG"},
+                                           TypedImageName{kPng, "PIC.SVG", "PIC.SVG", "SVG"},
+                                           TypedImageName{kPng, "pic", "pic.png", "PNG"},
+                                           TypedImageName{kSvg, "pic", "pic.svg", "SVG"},
+                                           TypedImageName{kPng, "pic.jpg", "", ""}),
+                         [](const auto &info) {
+                             QString name = QString(info.param.typed) + "_" + QString(info.param.filter).left(3);
+                             return name.replace('.', '_').toStdString();
+                         });
 
 }  // namespace

@@ -89,6 +89,72 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// good.ui with `inside` added to its root widget, and `padding` bytes of comment after the form.
+QByteArray GoodPanelWith(const QByteArray &inside, qsizetype padding = 0) {
+    QFile file(FixturePath("good.ui"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray form = file.readAll();
+    const QByteArray rootCallback = "RecordingPanelCallback</string></property>";
+    form.insert(form.indexOf(rootCallback) + rootCallback.size(), inside);
+    if (padding > 0) form += "<!--" + QByteArray(padding - 7, ' ') + "-->";
+    return form;
+}
+
+QByteArray Nested(const QByteArray &open, const QByteArray &close, int depth) {
+    return open.repeated(depth) + close.repeated(depth);
+}
+
+constexpr int kGoodPanelWidgets = 12;
+constexpr qsizetype kMebibyte = 1 << 20;
+
+struct SizedPanel {
+    const char *name;
+    QByteArray form;
+    const char *refusal;  // empty for a form that must load
+};
+
+void PrintTo(const SizedPanel &panel, std::ostream *out) { *out << panel.name; }
+
+class PanelFileLimits : public UiTest, public ::testing::WithParamInterface<SizedPanel> {};
+
+// Each limit lets the largest form it allows through and refuses one step beyond it.
+TEST_P(PanelFileLimits, HoldAtTheirBoundary) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("panel.ui");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().form);
+    file.close();
+    ::testing::internal::CaptureStderr();
+    const int handle = UiLoadPanel(0, path.toUtf8().constData(), 1);
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    if (*GetParam().refusal == '\0') {
+        EXPECT_GT(handle, 0) << written;
+        UiDiscardPanel(handle);
+    } else {
+        EXPECT_LT(handle, 0);
+        EXPECT_NE(written.find(GetParam().refusal), std::string::npos) << written;
+    }
+}
+
+const QByteArray kLabel = "<widget class=\"QLabel\"/>";
+const QByteArray kOpenWidget = "<widget class=\"QWidget\">";
+
+INSTANTIATE_TEST_SUITE_P(
+    EachLimit, PanelFileLimits,
+    ::testing::Values(
+        SizedPanel{"WidgetsSixtyFourDeep", GoodPanelWith(Nested(kOpenWidget, "</widget>", 63)), ""},
+        SizedPanel{"WidgetsSixtyFiveDeep", GoodPanelWith(Nested(kOpenWidget, "</widget>", 64)),
+                   "widgets nested more than 64 deep"},
+        SizedPanel{"ElementsTwoHundredFiftySevenDeep", GoodPanelWith(Nested("<x>", "</x>", 255)),
+                   "elements nested more than 256 deep"},
+        SizedPanel{"FourThousandNinetySixWidgets", GoodPanelWith(kLabel.repeated(4096 - kGoodPanelWidgets)), ""},
+        SizedPanel{"FourThousandNinetySevenWidgets", GoodPanelWith(kLabel.repeated(4097 - kGoodPanelWidgets)),
+                   "more than 4096 widgets"},
+        SizedPanel{"OneMebibyte", GoodPanelWith({}, kMebibyte - GoodPanelWith({}).size()), ""},
+        SizedPanel{"OneByteMore", GoodPanelWith({}, kMebibyte + 1 - GoodPanelWith({}).size()), "larger than 1 MiB"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(PanelLoading, BadArgumentsAreRefused) {
     ::testing::internal::CaptureStderr();
     EXPECT_LT(UiLoadPanel(0, nullptr, 1), 0);

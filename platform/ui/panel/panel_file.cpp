@@ -1,8 +1,12 @@
 // Reading a Designer form; Qt's own warnings during the read are kept as the reason instead of printed.
+// The form reader gets the bytes already read and checked, never the name again, which may by then
+// stand for another file.
 #include "panel/panel_file.h"
 
-#include <QFile>
+#include <QBuffer>
 
+#include "panel/panel_file_limits.h"
+#include "panel/regular_file.h"
 #include "panel/widget_loader.h"
 
 namespace tovanek::ui {
@@ -34,14 +38,15 @@ QString NotAFormReason(const WidgetLoader &loader) {
 
 LoadedForm ReadForm(const QString &fileName) {
     LoadedForm form{nullptr, fileName, {}};
-    QFile file(form.path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        form.error = "cannot open the file: " + file.errorString();
-        return form;
-    }
+    QByteArray contents;
+    if (!ReadRegularFile(form.path, kPanelFileMaxBytes, contents, form.error)) return form;
+    form.error = PanelFormBreach(contents);
+    if (!form.error.isEmpty()) return form;
+    QBuffer buffer(&contents);
+    buffer.open(QIODevice::ReadOnly);
     WarningCapture capture;
     WidgetLoader loader;
-    form.root.reset(loader.load(&file));
+    form.root.reset(loader.load(&buffer));
     if (!form.root) form.error = NotAFormReason(loader);
     return form;
 }

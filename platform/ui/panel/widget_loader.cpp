@@ -1,7 +1,9 @@
-// Maps the custom class names of a form to the run time's widget classes; Qt's parent owns each one.
+// Maps the custom class names of a form, and its spin boxes, to the run time's widget classes; Qt's
+// parent owns each one.
 #include "panel/widget_loader.h"
 
 #include "chart/strip_chart.h"
+#include "panel/number_field.h"
 #include "timer/timer_control.h"
 
 namespace tovanek::ui {
@@ -19,6 +21,8 @@ QWidget *Make(QWidget *parent, const QString &name) {
 QWidget *WidgetLoader::createWidget(const QString &className, QWidget *parent, const QString &name) {
     if (className == QLatin1String("TimerControl")) return Make<TimerControl>(parent, name);
     if (className == QLatin1String("StripChart")) return Make<chart::StripChart>(parent, name);
+    if (className == QLatin1String("QDoubleSpinBox")) return Make<DecimalField>(parent, name);
+    if (className == QLatin1String("QSpinBox")) return Make<WholeNumberField>(parent, name);
     return QUiLoader::createWidget(className, parent, name);
 }
 
