@@ -8,10 +8,13 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 
 namespace tovanek::ui {
@@ -82,6 +85,23 @@ bool RestoreControl(QWidget &control, const QVariant &saved) {
     return false;
 }
 
+bool FitsAScreen(QSize size) {
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [size](const QScreen *screen) {
+        const QSize room = screen->availableGeometry().size();
+        return size.width() <= room.width() && size.height() <= room.height();
+    });
+}
+
+// Qt keeps a restored size however large, and a window larger than every screen costs its whole size in
+// memory and time at every layout and paint; a hidden stand-in with no children measures it for free.
+bool RestoreGeometry(QWidget &root, const QVariant &saved) {
+    if (saved.typeId() != QMetaType::QByteArray) return false;
+    QWidget standIn;
+    if (!standIn.restoreGeometry(saved.toByteArray()) || !FitsAScreen(standIn.size())) return false;
+    return root.restoreGeometry(saved.toByteArray());
+}
+
 // The file is always written as UTF-8 text; anything else was damaged or written by something else, and
 // the INI reader would make keys out of whatever it found.
 bool IsSettingsText(const QString &path) {
@@ -113,8 +133,7 @@ StateStatus RestorePanelState(QWidget &root, const QString &scope) {
     for (QWidget *control : root.findChildren<QWidget *>())
         if (IsRemembered(*control) && !RestoreControl(*control, settings.value(control->objectName()))) allAccepted = false;
     const QVariant geometry = settings.value(kGeometryKey);
-    if (geometry.isValid() && !(geometry.typeId() == QMetaType::QByteArray && root.restoreGeometry(geometry.toByteArray())))
-        allAccepted = false;
+    if (geometry.isValid() && !RestoreGeometry(root, geometry)) allAccepted = false;
     return allAccepted ? StateStatus::Restored : StateStatus::PartlyRestored;
 }
 
