@@ -114,6 +114,16 @@ TEST_F(PanelState, DamagedSettingsGiveTheDefaultsAndOneLineOnStderr) {
     }
 }
 
+// QSettings reads an unquoted line with a comma as a list; a hand-written channel list is meant as text.
+TEST_F(PanelState, AnUnquotedListComesBackAsWritten) {
+    WriteSettings("[main]\nchannels=Sim1/ai0, Sim1/ai3\n");
+    const int panel = LoadPanel();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(UiRestorePanelState(panel, "main"), UI_SUCCESS);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Text(panel, kChannels), "Sim1/ai0, Sim1/ai3");
+}
+
 // A window larger than every screen took seconds and gigabytes to lay out and paint, and was saved again.
 TEST_F(PanelState, AGeometryLargerThanTheScreenIsLeftOutWithOneLine) {
     const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();

@@ -38,9 +38,14 @@ QVariant ValueOf(const QWidget &control) {
     return {};
 }
 
+// QSettings reads an unquoted line with commas, as a hand-written channel list is, as a list of texts.
+QString SavedText(const QVariant &saved) {
+    return saved.typeId() == QMetaType::QStringList ? saved.toStringList().join(", ") : saved.toString();
+}
+
 bool RestoreSpin(QSpinBox &spin, const QVariant &saved) {
     bool isNumber = false;
-    const int value = saved.toString().toInt(&isNumber);
+    const int value = SavedText(saved).toInt(&isNumber);
     if (!isNumber || value < spin.minimum() || value > spin.maximum()) return false;
     spin.setValue(value);
     return true;
@@ -48,28 +53,29 @@ bool RestoreSpin(QSpinBox &spin, const QVariant &saved) {
 
 bool RestoreDoubleSpin(QDoubleSpinBox &spin, const QVariant &saved) {
     bool isNumber = false;
-    const double value = saved.toString().toDouble(&isNumber);
+    const double value = SavedText(saved).toDouble(&isNumber);
     if (!isNumber || !std::isfinite(value) || value < spin.minimum() || value > spin.maximum()) return false;
     spin.setValue(value);
     return true;
 }
 
 bool RestoreLine(QLineEdit &line, const QVariant &saved) {
-    const QString text = saved.toString();
+    const QString text = SavedText(saved);
     if (text.size() > line.maxLength() || text.contains(QChar('\n'))) return false;
     line.setText(text);
     return true;
 }
 
 bool RestoreCombo(QComboBox &combo, const QVariant &saved) {
-    const int index = combo.findText(saved.toString());
+    const QString text = SavedText(saved);
+    const int index = combo.findText(text);
     if (index >= 0) combo.setCurrentIndex(index);
-    else if (combo.isEditable()) combo.setEditText(saved.toString());
+    else if (combo.isEditable()) combo.setEditText(text);
     return index >= 0 || combo.isEditable();
 }
 
 bool RestoreButton(QAbstractButton &button, const QVariant &saved) {
-    const QString text = saved.toString();
+    const QString text = SavedText(saved);
     if (!button.isCheckable() || (text != "true" && text != "false")) return false;
     button.setChecked(text == "true");
     return true;
