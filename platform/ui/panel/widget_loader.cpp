@@ -2,6 +2,7 @@
 #include "panel/widget_loader.h"
 
 #include "chart/strip_chart.h"
+#include "panel/eliding_label.h"
 #include "timer/timer_control.h"
 
 namespace tovanek::ui {
@@ -19,6 +20,7 @@ QWidget *Make(QWidget *parent, const QString &name) {
 QWidget *WidgetLoader::createWidget(const QString &className, QWidget *parent, const QString &name) {
     if (className == QLatin1String("TimerControl")) return Make<TimerControl>(parent, name);
     if (className == QLatin1String("StripChart")) return Make<chart::StripChart>(parent, name);
+    if (className == QLatin1String("QLabel")) return Make<ElidingLabel>(parent, name);
     return QUiLoader::createWidget(className, parent, name);
 }
 
