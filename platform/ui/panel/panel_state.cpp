@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStringDecoder>
+#include <QValidator>
 #include <algorithm>
 #include <cmath>
 
@@ -59,9 +60,14 @@ bool RestoreDoubleSpin(QDoubleSpinBox &spin, const QVariant &saved) {
     return true;
 }
 
+bool IsAcceptable(const QLineEdit &line, QString text) {
+    int position = 0;
+    return !line.validator() || line.validator()->validate(text, position) != QValidator::Invalid;
+}
+
 bool RestoreLine(QLineEdit &line, const QVariant &saved) {
     const QString text = SavedText(saved);
-    if (text.size() > line.maxLength() || text.contains(QChar('\n'))) return false;
+    if (text.size() > line.maxLength() || text.contains(QChar('\n')) || !IsAcceptable(line, text)) return false;
     line.setText(text);
     return true;
 }
