@@ -13,6 +13,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -291,9 +292,13 @@ void StripChart::MeasuresChanged() {
     DescribeNow();
 }
 
-// The plot image has one pixel per device pixel, so traces stay sharp on a scaled display.
+// The plot image has one pixel per device pixel, so traces stay sharp on a scaled display. A widget
+// larger than its screen never shows more than the screen's pixels, so the image stops there and is
+// stretched onto the rest: its memory and drawing time are bounded by the screen, not by the widget.
 void StripChart::FitPlotImage(const QRect &plotArea) {
-    const QSize devicePixels = (QSizeF(plotArea.size()) * devicePixelRatioF()).toSize();
+    QSize devicePixels = (QSizeF(plotArea.size()) * devicePixelRatioF()).toSize();
+    if (const QScreen *shownOn = screen())
+        devicePixels = devicePixels.boundedTo((QSizeF(shownOn->size()) * devicePixelRatioF()).toSize());
     if (!plotArea.isValid() || plot_.image().size() == devicePixels) return;
     plot_.Resize(devicePixels);
     fullRedrawNeeded_ = true;

@@ -107,6 +107,8 @@ public:
     // What the chart's input, menu and exports work on.
     ChartViewport &Viewport() { return *this; }
     const TraceHistory &Trace(int trace) const { return traces_[static_cast<size_t>(trace)]; }
+    // What the plot image holds in device pixels: the plot's size, but never more than its screen's.
+    QSize PlotImageSize() const { return plot_.image().size(); }
     // Index of the newest point of trace 0, -1 before any.
     int64_t NewestIndex() const { return static_cast<int64_t>(traces_[0].totalAppended()) - 1; }
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "panel/eliding_label.h"
 #include "run_time.h"
 #include "ui.h"
 
@@ -13,6 +14,10 @@ namespace {
 // A label shows the text as given: markup in it is never interpreted, so a text from elsewhere cannot
 // turn into a link or an image.
 int ShowText(QWidget *control, const QString &text) {
+    if (auto *label = qobject_cast<ElidingLabel *>(control)) {
+        label->ShowPlainText(text);
+        return UI_SUCCESS;
+    }
     if (auto *label = qobject_cast<QLabel *>(control)) {
         label->setTextFormat(Qt::PlainText);
         label->setText(text);

@@ -1,9 +1,16 @@
-// Asks the display servers themselves, through libxcb and libwayland-client, whether a connection opens.
+// Asks the display servers themselves, through libxcb and libwayland-client, whether a connection opens,
+// and Qt's platform plugins whether one of the platform's name exists, since Qt aborts on either.
 #include "display_probe.h"
 
 #include <wayland-client.h>
 #include <xcb/xcb.h>
 
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
+#include <QStringList>
 #include <cstdlib>
 #include <sstream>
 
@@ -34,24 +41,55 @@ std::string WaylandProblem() {
     return "";
 }
 
+// Where Qt looks for platform plugins: its own folder, then the folders the environment adds.
+QStringList PlatformPluginFolders() {
+    QStringList folders{QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms"};
+    for (const QString &folder : qEnvironmentVariable("QT_PLUGIN_PATH").split(':', Qt::SkipEmptyParts))
+        folders << folder + "/platforms";
+    folders << qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    return folders;
+}
+
+// The names the plugins answer to, read from their metadata without loading them.
+QStringList PlatformNames() {
+    QStringList names;
+    for (const QString &folder : PlatformPluginFolders()) {
+        if (folder.isEmpty()) continue;
+        for (const QString &file : QDir(folder).entryList(QDir::Files)) {
+            const QJsonObject metaData = QPluginLoader(folder + "/" + file).metaData().value("MetaData").toObject();
+            for (const QJsonValue key : metaData.value("Keys").toArray()) names << key.toString();
+        }
+    }
+    names.removeDuplicates();
+    names.sort();
+    return names;
+}
+
+std::string UnknownPlatformProblem(const std::string &name) {
+    const QStringList names = PlatformNames();
+    if (names.contains(QString::fromStdString(name), Qt::CaseInsensitive)) return "";
+    return "Qt has no platform named " + name + " (it has " + names.join(", ").toStdString() + ")";
+}
+
 std::string PlatformProblem(const std::string &platform) {
     const std::string name = platform.substr(0, platform.find(':'));
     if (name == "xcb") return XProblem();
     if (name.rfind("wayland", 0) == 0) return WaylandProblem();
-    return "";
+    return UnknownPlatformProblem(name);
 }
 
-// QT_QPA_PLATFORM may list fall-backs separated by ';': any usable one will do.
+// QT_QPA_PLATFORM may list fall-backs separated by ';': any usable one will do, and when none is, each
+// one's reason is told.
 std::string ListedPlatformsProblem(const std::string &platforms) {
     std::istringstream list(platforms);
     std::string platform;
-    std::string firstProblem;
+    std::string problems;
     while (std::getline(list, platform, ';')) {
         const std::string problem = PlatformProblem(platform);
         if (problem.empty()) return "";
-        if (firstProblem.empty()) firstProblem = problem;
+        problems += (problems.empty() ? "" : "; ") + problem;
     }
-    return firstProblem;
+    return problems;
 }
 
 }  // namespace
@@ -61,8 +99,10 @@ std::string DisplayProblem() {
     if (!platforms.empty()) return ListedPlatformsProblem(platforms);
     if (Environment("WAYLAND_DISPLAY").empty() && Environment("DISPLAY").empty())
         return "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    if (WaylandProblem().empty()) return "";
-    return XProblem();
+    const std::string waylandProblem = WaylandProblem();
+    if (waylandProblem.empty()) return "";
+    const std::string xProblem = XProblem();
+    return xProblem.empty() ? "" : waylandProblem + ", and " + xProblem;
 }
 
 }  // namespace tovanek::ui

@@ -1,5 +1,6 @@
 // The strip chart: dealing values to traces, bounded history, and painting only what is new.
 #include <QImage>
+#include <QScreen>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -13,6 +14,19 @@ using tovanek::test::ChartTest;
 namespace {
 
 using Chart = ChartTest;
+
+// A widget far larger than its screen, as a bad saved window size made it, took gigabytes and froze
+// the program while its plot image was allocated and cleared.
+TEST(ChartSize, ThePlotImageIsNeverLargerThanTheScreen) {
+    StripChart chart;
+    chart.resize(4000, 3000);
+    chart.PrepareFrame();
+    const QSize screen = chart.screen()->size() * chart.screen()->devicePixelRatio();
+    const QSize image = chart.PlotImageSize();
+    EXPECT_FALSE(image.isEmpty());
+    EXPECT_LE(image.width(), screen.width());
+    EXPECT_LE(image.height(), screen.height());
+}
 
 TEST_F(Chart, EachAppendIsDealtToTheTracesInTurnFromTraceZero) {
     chart->setTraceCount(3);

@@ -193,6 +193,28 @@ TEST_F(DriverChannelSelector, CompactListsAreKeptOnlyWhenTheDriverReadsThemBack)
     };
     for (const Case &c : cases) EXPECT_EQ(tovanek::platform::CompactChannelNames(c.names), c.compact) << c.names;
 }
+// The field may hold no more than the 256-byte value that Start reads, whatever the panel file allows:
+// a list cut there became "malformed entry".
+TEST_F(DriverChannelSelector, TheFieldHoldsNoMoreThanTheValueStartReads) {
+    EXPECT_LE(edit->maxLength(), UI_TEXT_VALUE_SIZE - 1);
+    edit->setText("Sim1/ai0");
+    edit->selectAll();
+    edit->insert(QString(200, QChar(0x00E9)));
+    EXPECT_EQ(edit->text(), "Sim1/ai0") << "a paste that does not fit in 255 bytes is refused whole";
+
+    QString list;
+    for (int channel = 0; list.size() < 250; ++channel) list += QString("Sim1/ai%1, ").arg(channel % 8);
+    edit->clear();
+    edit->insert(list + "Sim2/ai7");
+    char value[UI_TEXT_VALUE_SIZE];
+    ASSERT_EQ(UiGetValue(panel, 6, value), UI_SUCCESS);
+    EXPECT_EQ(QString::fromUtf8(value), edit->text()) << "Start reads what the field shows";
+
+    const QString full = edit->text().left(edit->maxLength() - 6) + ", Sim";
+    edit->setText(full);
+    emit edit->findChild<QCompleter *>()->activated("Sim2/ai7");
+    EXPECT_EQ(edit->text(), full) << "a completion that does not fit is refused whole";
+}
 #endif
 
 }  // namespace

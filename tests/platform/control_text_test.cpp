@@ -1,6 +1,7 @@
 // Setting the text of controls: labels keep markup literal, unsupported controls and NULL are refused;
 // the toggle calls that the recording controls use.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -25,6 +26,29 @@ TEST_F(ControlText, LabelShowsTheTextLiterallyAndEmptyClearsIt) {
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     ASSERT_EQ(UiSetCtrlText(panel, kLabel, ""), UI_SUCCESS);
     EXPECT_TRUE(label->text().isEmpty());
+}
+
+// A text wider than the window is shortened on screen only: the window keeps its width, and the text
+// stays whole for the tool tip and a screen reader.
+TEST_F(ControlText, LongLabelTextIsShortenedOnScreenOnly) {
+    auto *label = FindControlAs<QLabel>(panel, kLabel);
+    label->setAccessibleName("Status");
+    QWidget *window = label->window();
+    ASSERT_EQ(UiShowPanel(panel), UI_SUCCESS);
+    const QString longText = "No space left on /" + QString(2000, QLatin1Char('d'));
+    ASSERT_EQ(UiSetCtrlText(panel, kLabel, longText.toUtf8().constData()), UI_SUCCESS);
+    QApplication::processEvents();
+    EXPECT_LT(window->minimumSizeHint().width(), 640);
+    EXPECT_LT(window->width(), 1000);
+    EXPECT_EQ(label->text(), longText);
+    EXPECT_EQ(label->toolTip(), longText);
+    EXPECT_EQ(label->accessibleName(), "Status");
+    EXPECT_EQ(label->accessibleDescription(), longText);
+
+    ASSERT_EQ(UiSetCtrlText(panel, kLabel, "written 3 MB"), UI_SUCCESS);
+    QApplication::processEvents();
+    EXPECT_EQ(label->toolTip(), "");
+    EXPECT_EQ(label->accessibleDescription(), "written 3 MB");
 }
 
 TEST_F(ControlText, TextFieldTakesTheText) {

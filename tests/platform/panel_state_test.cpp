@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -108,6 +111,39 @@ TEST_F(PanelState, DamagedSettingsGiveTheDefaultsAndOneLineOnStderr) {
         const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
         ExpectDefaults(panel);
+    }
+}
+
+// QSettings reads an unquoted line with a comma as a list; a hand-written channel list is meant as text.
+TEST_F(PanelState, AnUnquotedListComesBackAsWritten) {
+    WriteSettings("[main]\nchannels=Sim1/ai0, Sim1/ai3\n");
+    const int panel = LoadPanel();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(UiRestorePanelState(panel, "main"), UI_SUCCESS);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Text(panel, kChannels), "Sim1/ai0, Sim1/ai3");
+}
+
+// A window larger than every screen took seconds and gigabytes to lay out and paint, and was saved again.
+TEST_F(PanelState, AGeometryLargerThanTheScreenIsLeftOutWithOneLine) {
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    for (const QSize saved : {QSize(20000, 20000), QSize(2'000'000, 2'000'000), QSize(screen.width() + 1, 100)}) {
+        SCOPED_TRACE(saved.width());
+        QWidget oversized;
+        oversized.resize(saved);
+        {
+            QSettings settings(tovanek::ui::SettingsFilePath(), QSettings::IniFormat);
+            settings.setValue("main/windowGeometry", oversized.saveGeometry());
+            settings.setValue("main/interval", 40);
+        }
+        const int panel = LoadPanel();
+        const QSize before = FindPanelWidget(panel)->size();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(UiRestorePanelState(panel, "main"), UI_ERR_BAD_VALUE);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_EQ(FindPanelWidget(panel)->size(), before);
+        EXPECT_EQ(Interval(panel), 40);
     }
 }
 

@@ -8,10 +8,14 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStringDecoder>
+#include <QValidator>
+#include <algorithm>
 #include <cmath>
 
 namespace tovanek::ui {
@@ -35,9 +39,14 @@ QVariant ValueOf(const QWidget &control) {
     return {};
 }
 
+// QSettings reads an unquoted line with commas, as a hand-written channel list is, as a list of texts.
+QString SavedText(const QVariant &saved) {
+    return saved.typeId() == QMetaType::QStringList ? saved.toStringList().join(", ") : saved.toString();
+}
+
 bool RestoreSpin(QSpinBox &spin, const QVariant &saved) {
     bool isNumber = false;
-    const int value = saved.toString().toInt(&isNumber);
+    const int value = SavedText(saved).toInt(&isNumber);
     if (!isNumber || value < spin.minimum() || value > spin.maximum()) return false;
     spin.setValue(value);
     return true;
@@ -45,28 +54,34 @@ bool RestoreSpin(QSpinBox &spin, const QVariant &saved) {
 
 bool RestoreDoubleSpin(QDoubleSpinBox &spin, const QVariant &saved) {
     bool isNumber = false;
-    const double value = saved.toString().toDouble(&isNumber);
+    const double value = SavedText(saved).toDouble(&isNumber);
     if (!isNumber || !std::isfinite(value) || value < spin.minimum() || value > spin.maximum()) return false;
     spin.setValue(value);
     return true;
 }
 
+bool IsAcceptable(const QLineEdit &line, QString text) {
+    int position = 0;
+    return !line.validator() || line.validator()->validate(text, position) != QValidator::Invalid;
+}
+
 bool RestoreLine(QLineEdit &line, const QVariant &saved) {
-    const QString text = saved.toString();
-    if (text.size() > line.maxLength() || text.contains(QChar('\n'))) return false;
+    const QString text = SavedText(saved);
+    if (text.size() > line.maxLength() || text.contains(QChar('\n')) || !IsAcceptable(line, text)) return false;
     line.setText(text);
     return true;
 }
 
 bool RestoreCombo(QComboBox &combo, const QVariant &saved) {
-    const int index = combo.findText(saved.toString());
+    const QString text = SavedText(saved);
+    const int index = combo.findText(text);
     if (index >= 0) combo.setCurrentIndex(index);
-    else if (combo.isEditable()) combo.setEditText(saved.toString());
+    else if (combo.isEditable()) combo.setEditText(text);
     return index >= 0 || combo.isEditable();
 }
 
 bool RestoreButton(QAbstractButton &button, const QVariant &saved) {
-    const QString text = saved.toString();
+    const QString text = SavedText(saved);
     if (!button.isCheckable() || (text != "true" && text != "false")) return false;
     button.setChecked(text == "true");
     return true;
@@ -80,6 +95,23 @@ bool RestoreControl(QWidget &control, const QVariant &saved) {
     if (auto *combo = qobject_cast<QComboBox *>(&control)) return RestoreCombo(*combo, saved);
     if (auto *button = qobject_cast<QAbstractButton *>(&control)) return RestoreButton(*button, saved);
     return false;
+}
+
+bool FitsAScreen(QSize size) {
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [size](const QScreen *screen) {
+        const QSize room = screen->availableGeometry().size();
+        return size.width() <= room.width() && size.height() <= room.height();
+    });
+}
+
+// Qt keeps a restored size however large, and a window larger than every screen costs its whole size in
+// memory and time at every layout and paint; a hidden stand-in with no children measures it for free.
+bool RestoreGeometry(QWidget &root, const QVariant &saved) {
+    if (saved.typeId() != QMetaType::QByteArray) return false;
+    QWidget standIn;
+    if (!standIn.restoreGeometry(saved.toByteArray()) || !FitsAScreen(standIn.size())) return false;
+    return root.restoreGeometry(saved.toByteArray());
 }
 
 // The file is always written as UTF-8 text; anything else was damaged or written by something else, and
@@ -113,8 +145,7 @@ StateStatus RestorePanelState(QWidget &root, const QString &scope) {
     for (QWidget *control : root.findChildren<QWidget *>())
         if (IsRemembered(*control) && !RestoreControl(*control, settings.value(control->objectName()))) allAccepted = false;
     const QVariant geometry = settings.value(kGeometryKey);
-    if (geometry.isValid() && !(geometry.typeId() == QMetaType::QByteArray && root.restoreGeometry(geometry.toByteArray())))
-        allAccepted = false;
+    if (geometry.isValid() && !RestoreGeometry(root, geometry)) allAccepted = false;
     return allAccepted ? StateStatus::Restored : StateStatus::PartlyRestored;
 }
 

@@ -1,8 +1,9 @@
-// Maps the custom class names of a form, and its spin boxes, to the run time's widget classes; Qt's
+// Maps the custom class names of a form, its spin boxes and its labels, to the run time's widget classes; Qt's
 // parent owns each one.
 #include "panel/widget_loader.h"
 
 #include "chart/strip_chart.h"
+#include "panel/eliding_label.h"
 #include "panel/number_field.h"
 #include "timer/timer_control.h"
 
@@ -23,6 +24,7 @@ QWidget *WidgetLoader::createWidget(const QString &className, QWidget *parent, c
     if (className == QLatin1String("StripChart")) return Make<chart::StripChart>(parent, name);
     if (className == QLatin1String("QDoubleSpinBox")) return Make<DecimalField>(parent, name);
     if (className == QLatin1String("QSpinBox")) return Make<WholeNumberField>(parent, name);
+    if (className == QLatin1String("QLabel")) return Make<ElidingLabel>(parent, name);
     return QUiLoader::createWidget(className, parent, name);
 }
 

@@ -1,4 +1,4 @@
-// Creates the widgets of a Designer form, including the run time's own timer control and strip chart.
+// Creates the widgets of a Designer form, including the run time's own timer control, strip chart and labels.
 #ifndef TOVANEK_UI_WIDGET_LOADER_H
 #define TOVANEK_UI_WIDGET_LOADER_H
 

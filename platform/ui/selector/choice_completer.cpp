@@ -3,6 +3,8 @@
 
 #include <QAbstractItemView>
 
+#include "selector/value_size_validator.h"
+
 namespace tovanek::ui {
 namespace {
 
@@ -33,10 +35,12 @@ void ChoiceCompleter::OnTextEdited(const QString &text) {
     complete();
 }
 
+// setText would cut a text longer than the field holds in the middle of a name, so it is refused whole.
 void ChoiceCompleter::OnActivated(const QString &completion) {
     const QString text = edit_->text();
     const qsizetype start = LastEntryStart(text);
-    edit_->setText(text.left(start) + (start > 0 ? QStringLiteral(" ") : QString()) + completion);
+    const QString completed = text.left(start) + (start > 0 ? QStringLiteral(" ") : QString()) + completion;
+    if (completed.size() <= edit_->maxLength() && ValueSizeValidator::Fits(completed)) edit_->setText(completed);
 }
 
 }  // namespace tovanek::ui

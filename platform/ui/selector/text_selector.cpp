@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 
 #include "panel/panel_registry.h"
@@ -11,6 +12,7 @@
 #include "selector/choice_completer.h"
 #include "selector/choice_dialog.h"
 #include "selector/choices_source.h"
+#include "selector/value_size_validator.h"
 #include "ui.h"
 
 using namespace tovanek::ui;
@@ -24,7 +26,7 @@ void Choose(QLineEdit *edit, ChoicesSource &source, bool multiSelect) {
     ChoiceDialog dialog(source.Choices(), source.NamedIn(edit->text()), multiSelect, edit->window());
     if (dialog.exec() != QDialog::Accepted) return;
     const QString text = source.Compact(dialog.Picked());
-    if (text.size() > edit->maxLength()) {
+    if (text.size() > edit->maxLength() || !ValueSizeValidator::Fits(text)) {
         QMessageBox::warning(edit->window(), QObject::tr("Too many channels"),
                              QObject::tr("The chosen channels do not fit in %1 characters.").arg(edit->maxLength()));
         return;
@@ -44,6 +46,13 @@ void AddChooseAction(QLineEdit *edit, std::shared_ptr<ChoicesSource> source, boo
 
 bool IsComplete(const UiTextChoicesSource *source) { return source && source->listChoices && source->expandText; }
 
+// The text is read into a value of UI_TEXT_VALUE_SIZE bytes; a field that held more would have its list
+// cut there, in the middle of a channel's name, whatever the panel file set as its length.
+void LimitToTheValueSize(QLineEdit *edit) {
+    edit->setMaxLength(std::min(edit->maxLength(), UI_TEXT_VALUE_SIZE - 1));
+    edit->setValidator(new ValueSizeValidator(edit));
+}
+
 }  // namespace
 
 extern "C" int UiMakeTextSelector(int panel, int control, int multiSelect, const UiTextChoicesSource *source) {
@@ -57,6 +66,7 @@ extern "C" int UiMakeTextSelector(int panel, int control, int multiSelect, const
         auto choices = std::make_shared<ChoicesSource>(*source);
         const int32_t status = choices->Refresh();
         if (status < 0) return status;
+        LimitToTheValueSize(edit);
         new ChoiceCompleter(choices, edit);
         AddChooseAction(edit, choices, multiSelect != 0);
         return UI_SUCCESS;
