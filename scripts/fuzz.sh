@@ -16,12 +16,22 @@ build_fuzzers() {
   cmake --build --preset fuzz -j"$(nproc)" --target "${TARGETS[@]/%/_fuzzer}"
 }
 
+# Seeds past the panel file's limits (nesting, size) are made here, not kept in the repository: each
+# is half a megabyte or more of repetition.
+add_panel_seeds_past_the_limits() {  # corpus folder
+  local corpus=$1 minimal=fuzz/corpus/panel_file/minimal.ui
+  { head -n 6 "$minimal"; printf '<widget>%.0s' $(seq 30000); echo; tail -n +7 "$minimal"; } >"$corpus/deep_nesting.ui"
+  local padding=$((1024 * 1024 + 1 - $(stat -c %s "$minimal") - 7))
+  { cat "$minimal"; printf '<!--'; head -c "$padding" /dev/zero | tr '\0' ' '; printf -- '-->'; } >"$corpus/larger_than_limit.ui"
+}
+
 # run_target <name> <scratch folder>: prints one summary line; the full log stays in the scratch
 # folder and is shown only when the target fails.
 run_target() {
   local name=$1 scratch=$2
   local corpus=$scratch/corpus-$name log=$scratch/$name.log
   cp -r "fuzz/corpus/$name" "$corpus"
+  [ "$name" = panel_file ] && add_panel_seeds_past_the_limits "$corpus"
   if TMPDIR=$scratch "$BUILD/bin/${name}_fuzzer" "$corpus" -dict="fuzz/$name.dict" \
       -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$ARTIFACTS/$name-" >"$log" 2>&1; then
