@@ -1,5 +1,6 @@
 // The operator's side of recording. Polling runs on a timer of its own, so that the acquisition's
-// timer and its ticks stay exactly as they are; a recording that fails never stops the acquisition.
+// timer and its ticks stay exactly as they are; a recording that fails never stops the acquisition,
+// nor pauses it: its message is a notice, which no callback waits on.
 #include "recording_callbacks.h"
 
 #include <stdio.h>
@@ -106,7 +107,7 @@ int RecordingPollCallback(int panel, int control, int event, void *callbackData,
         acquisitionState.recording.requested = false;
         UiSetToggle(panel, PANEL_RECORD, 0);
         UiSetCtrlText(panel, PANEL_RECORD_STATUS, message.c_str());
-        UiMessageBox("Recording stopped", message.c_str());
+        UiShowNotice("Recording stopped", message.c_str());
         return 0;
     }
     const RecordingState state = RecordingStatus();

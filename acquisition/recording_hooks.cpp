@@ -4,6 +4,7 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ static RecordingGroup DescribeGroup(const ChannelGroup *group, const GroupSettin
     return described;
 }
 
+/* Rows count from Start on the monotonic clock, also in a file begun later, so the file's start time is
+ * Start's: now, less the monotonic time since Start. */
+static std::chrono::system_clock::time_point ClockTimeOfStart(int64_t startNs)
+{
+    return std::chrono::system_clock::now() - std::chrono::nanoseconds(MonotonicNs() - startNs);
+}
+
 bool BeginRecording(void)
 {
     RecordingControl *recording = &acquisitionState.recording;
@@ -58,6 +66,7 @@ bool BeginRecording(void)
     setup.a = DescribeGroup(&acquisitionState.groupA, &recording->settingsA);
     setup.b = DescribeGroup(&acquisitionState.groupB, &recording->settingsB);
     setup.version = TOVANEK_VERSION;
+    setup.timeOrigin = ClockTimeOfStart(recording->startNs);
     recording->active = RecordingBegin(setup);
     return recording->active;
 }

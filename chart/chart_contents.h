@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <vector>
 
 #include "chart/data/trace_history.h"
@@ -22,6 +23,8 @@ struct ChartContents {
     double yMinimum = -10;
     double yMaximum = 10;
     QString group;
+    // When the point at index 0 came; meaningless before any point.
+    std::chrono::system_clock::time_point firstPointTime;
 };
 
 }  // namespace tovanek::chart

@@ -76,6 +76,7 @@ ChartData TakeChartData(ChartViewport &chart) {
     data.yMaximum = contents.yMaximum;
     data.secondsPerPoint = contents.secondsPerPoint;
     if (contents.traces.empty()) return data;
+    if (contents.traces[0].totalAppended() > 0) data.firstPointTime = contents.firstPointTime;
     size_t held = SIZE_MAX;
     for (const TraceHistory &trace : contents.traces) held = std::min(held, trace.size());
     data.firstIndex = contents.traces[0].totalAppended() - held;

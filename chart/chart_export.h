@@ -4,8 +4,10 @@
 
 #include <QImage>
 #include <QString>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@ struct ChartData {
     double secondsPerPoint = 1;
     uint64_t firstIndex = 0;
     std::vector<std::vector<float>> traces;  // all of one length
+    // When the point at index 0 came, the origin of the rows' times; none while the chart holds no point.
+    std::optional<std::chrono::system_clock::time_point> firstPointTime;
 };
 ChartData TakeChartData(ChartViewport &chart);
 

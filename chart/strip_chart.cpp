@@ -178,6 +178,7 @@ uint64_t StripChart::IndexForSlot(const PointSlot &slot) {
 
 void StripChart::Append(const double *values, int count, int startIndex, int skipCount, const PointSlot &slot) {
     const size_t stride = static_cast<size_t>(skipCount) + 1;
+    if (count > 0 && traces_[0].totalAppended() == 0) firstPointTime_ = std::chrono::system_clock::now();
     if (count > 0 && slot.timed) {
         const uint64_t index = IndexForSlot(slot);
         const size_t receiving = std::min(traces_.size(), static_cast<size_t>(count));
@@ -284,7 +285,7 @@ AxesLayout StripChart::Axes() const {
 }
 
 ChartContents StripChart::Contents() const {
-    return {traces_, palette_, legend_.Names(), xGain_, yMinimum_, yMaximum_, group_};
+    return {traces_, palette_, legend_.Names(), xGain_, yMinimum_, yMaximum_, group_, firstPointTime_};
 }
 
 void StripChart::MeasuresChanged() {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -158,6 +159,8 @@ private:
     ChartView view_;
     ChartCursors cursors_;
     TimeAnchor anchor_;
+    // When the point at index 0 came: saved data counts its times from it.
+    std::chrono::system_clock::time_point firstPointTime_;
     TracePalette palette_;
     QStringList names_;
     QString group_;

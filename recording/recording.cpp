@@ -36,15 +36,16 @@ CreatedFile CreateFile(const RecordingSetup &setup, std::chrono::system_clock::t
 bool RecordingBegin(const RecordingSetup &setup) {
     Recording &state = TheRecording();
     RecordingEnd("stopped");
-    const auto started = std::chrono::system_clock::now();
-    CreatedFile file = CreateFile(setup, started);
+    const auto now = std::chrono::system_clock::now();
+    CreatedFile file = CreateFile(setup, now);
     state.last = RecordingState{false, file.path, 0, {}};
     if (file.fd < 0) {
         state.last.message = "Recording not started: " + file.error + ".";
         state.messages.Post(state.last.message);
         return false;
     }
-    state.writer = std::make_unique<RecordingWriter>(file.fd, file.path, setup, started, state.messages);
+    state.writer =
+        std::make_unique<RecordingWriter>(file.fd, file.path, setup, setup.timeOrigin.value_or(now), state.messages);
     return true;
 }
 

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tovanek::recording {
 
@@ -15,33 +17,48 @@ namespace {
 
 constexpr int kMaxSuffix = 1000;
 
+// Without a usable HOME (a service, a cron job, `env -i`) the account database still knows the home
+// folder. Empty when neither knows one: recordings then never fall back to the file system's root.
 std::string HomeFolder() {
     const char *home = std::getenv("HOME");
-    return home != nullptr && home[0] != '\0' ? home : "/";
+    if (home != nullptr && home[0] == '/') return home;
+    std::vector<char> buffer(16384);
+    passwd account{};
+    passwd *found = nullptr;
+    if (getpwuid_r(getuid(), &account, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return {};
 }
 
 // user-dirs.dirs holds shell assignments such as XDG_DOCUMENTS_DIR="$HOME/Documents".
-std::string DocumentsFromUserDirs(const std::string &configFolder) {
+std::string DocumentsFromUserDirs(const std::string &configFolder, const std::string &home) {
     std::ifstream file(configFolder + "/user-dirs.dirs");
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=\"";
     while (std::getline(file, line)) {
         if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"') continue;
         std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-        if (value.rfind("$HOME", 0) == 0) return HomeFolder() + value.substr(5);
+        if (value.rfind("$HOME", 0) == 0) return home.empty() ? std::string() : home + value.substr(5);
         if (!value.empty() && value[0] == '/') return value;
     }
     return {};
 }
 
-std::string DocumentsFolder() {
+// Empty without XDG_CONFIG_HOME and a home folder.
+std::string ConfigFolder(const std::string &home) {
     const char *configHome = std::getenv("XDG_CONFIG_HOME");
-    const std::string configFolder =
-        configHome != nullptr && configHome[0] == '/' ? configHome : HomeFolder() + "/.config";
-    std::string documents = DocumentsFromUserDirs(configFolder);
+    if (configHome != nullptr && configHome[0] == '/') return configHome;
+    return home.empty() ? std::string() : home + "/.config";
+}
+
+std::string DocumentsFolder() {
+    const std::string home = HomeFolder();
+    const std::string configFolder = ConfigFolder(home);
+    std::string documents = configFolder.empty() ? std::string() : DocumentsFromUserDirs(configFolder, home);
     // A documents entry pointing at the home folder itself means "not set" to the XDG tools.
-    if (documents.empty() || documents == HomeFolder() || documents == HomeFolder() + "/") {
-        documents = HomeFolder() + "/Documents";
+    if (documents.empty() || documents == home || documents == home + "/") {
+        documents = home.empty() ? std::string() : home + "/Documents";
     }
     return documents;
 }
@@ -68,15 +85,22 @@ std::string FileName(const std::tm &time, int suffix) {
 }
 
 int OpenNew(const std::string &path) {
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 
 }  // namespace
 
-std::string DefaultRecordingFolder() { return DocumentsFolder() + "/Tovanek"; }
+std::string DefaultRecordingFolder() {
+    const std::string documents = DocumentsFolder();
+    return documents.empty() ? std::string() : documents + "/Tovanek";
+}
 
 CreatedFile CreateRecordingFile(const std::string &folder, const std::tm &localTime) {
     CreatedFile created;
+    if (folder.empty()) {
+        created.error = "there is no home folder to put it in: HOME is not set and the account has none";
+        return created;
+    }
     if (!MakeFolders(folder, created.error)) {
         created.path = folder;
         return created;

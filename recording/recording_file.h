@@ -6,7 +6,8 @@
 
 namespace tovanek::recording {
 
-// The user's documents folder plus "Tovanek", as xdg-user-dir DOCUMENTS would find it.
+// The user's documents folder plus "Tovanek", as xdg-user-dir DOCUMENTS would find it; the home folder
+// comes from HOME, else from the account database. Empty when neither knows one.
 std::string DefaultRecordingFolder();
 
 struct CreatedFile {
@@ -15,10 +16,11 @@ struct CreatedFile {
     std::string error;    // why not, naming the file or folder
 };
 
-// Creates the folder where missing, then "tovanek-YYYYMMDD-HHMMSS.csv" from `localTime`, adding
-// "-2", "-3", ... where a file of that name exists.
+// Creates the folder where missing, then "tovanek-YYYYMMDD-HHMMSS.csv" from `localTime`, adding "-2",
+// "-3", ... where a file of that name exists. An empty folder (no home folder known) is refused.
+// The file is opened for appending, so that a file cut short by another program never gets a hole.
 CreatedFile CreateRecordingFile(const std::string &folder, const std::tm &localTime);
-// Creates exactly `path`, refusing to replace an existing file; "-" is standard output.
+// Creates exactly `path` for appending, refusing to replace an existing file; "-" is standard output.
 CreatedFile CreateNamedFile(const std::string &path);
 
 }  // namespace tovanek::recording

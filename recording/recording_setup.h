@@ -1,7 +1,9 @@
 // What a recording is about: its file, both groups and the program that writes it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@ struct RecordingSetup {
     RecordingGroup a;
     RecordingGroup b;
     std::string version;
+    // The clock time of row time 0, which the "started" line gives so that it plus a row's time is when
+    // that row was read; without it, the moment the file begins.
+    std::optional<std::chrono::system_clock::time_point> timeOrigin;
     // Scans the writer may fall behind by before the recording stops; 0 chooses about two seconds.
     uint32_t queueScans = 0;
 };

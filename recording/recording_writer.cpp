@@ -141,6 +141,10 @@ bool RecordingWriter::DropScan() {
 }
 
 bool RecordingWriter::Flush(std::string &buffer) {
+    if (!FileIntact()) {
+        buffer.clear();
+        return false;
+    }
     size_t done = 0;
     while (done < buffer.size()) {
         const ssize_t written = write(fd_, buffer.data() + done, buffer.size() - done);
@@ -174,11 +178,27 @@ void RecordingWriter::SyncAndCheck() {
         Fail(WriteCause(errno));
         return;
     }
-    struct stat status{};
-    if (fstat(fd_, &status) == 0 && status.st_nlink == 0) Fail("the file was deleted");
+    FileIntact();
 }
 
-void RecordingWriter::Fail(const std::string &writeCause) {
+// Another program may delete the file or cut it short. Either way rows are gone, and writing on would
+// hide that: appended after a cut, rows would follow a truncated line and no header.
+bool RecordingWriter::FileIntact() {
+    struct stat status{};
+    if (!regularFile_ || fstat(fd_, &status) != 0) return true;
+    if (status.st_nlink == 0) {
+        Fail("the file was deleted", FileLeft::Deleted);
+        return false;
+    }
+    const uint64_t written = BytesWritten();
+    if (static_cast<uint64_t>(status.st_size) >= written) return true;
+    Fail("the file was cut short by another program: " + std::to_string(status.st_size) + " of the " +
+             std::to_string(written) + " bytes written are left",
+         FileLeft::CutShort);
+    return false;
+}
+
+void RecordingWriter::Fail(const std::string &writeCause, FileLeft left) {
     // A full queue or a bad scan came first where a write fails after it, so it is the cause to name.
     const std::string cause = mismatched_.load(std::memory_order_acquire)
                                   ? "a scan did not have as many values as its group has channels"
@@ -188,11 +208,23 @@ void RecordingWriter::Fail(const std::string &writeCause) {
     {
         std::lock_guard lock(failureMutex_);
         if (!failureMessage_.empty()) return;
-        failureMessage_ = "Recording stopped: " + path_ + ": " + cause + ". What was written before is kept.";
+        failureMessage_ = "Recording stopped: " + path_ + ": " + cause + ". " + Consequence(left);
     }
     failed_.store(true, std::memory_order_release);
     messages_.Post(FailureMessage());
-    WriteEndLine("recording error: " + cause);
+    if (left == FileLeft::Whole) WriteEndLine("recording error: " + cause);
+}
+
+const char *RecordingWriter::Consequence(FileLeft left) {
+    switch (left) {
+        case FileLeft::Deleted:
+            return "Nothing of it is kept.";
+        case FileLeft::CutShort:
+            return "Nothing more is written to it.";
+        case FileLeft::Whole:
+            break;
+    }
+    return "What was written before is kept.";
 }
 
 // After a failure the line may not fit; then it is left out whole, as the rows before it are what matters.

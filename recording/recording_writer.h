@@ -36,12 +36,17 @@ public:
     std::string FailureMessage() const;
 
 private:
+    // What a failure left of the file: only a whole one gets the closing line and keeps its rows.
+    enum class FileLeft { Whole, Deleted, CutShort };
+
     void Run();
     bool TakeScan(std::string &buffer);
     bool DropScan();
     bool Flush(std::string &buffer);
     void SyncAndCheck();
-    void Fail(const std::string &writeCause);
+    bool FileIntact();
+    void Fail(const std::string &writeCause, FileLeft left = FileLeft::Whole);
+    static const char *Consequence(FileLeft left);
     void WriteEndLine(const std::string &how);
 
     const int fd_;

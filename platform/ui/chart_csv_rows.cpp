@@ -1,3 +1,4 @@
+// A chart's saved data in the recording's CSV layout: its metadata lines, header row and rows.
 #include "chart_csv_rows.h"
 
 #include <chrono>
@@ -29,7 +30,9 @@ RecordingSetup DescribeChart(const chart::ChartData &data) {
 
 std::string ChartCsvRows::Head(const chart::ChartData &data) const {
     const RecordingSetup setup = DescribeChart(data);
-    return recording::MetadataLines(setup, std::chrono::system_clock::now()) + recording::HeaderRow(setup);
+    // The rows count from the chart's first point, so "started" is that point's time; an empty chart has none.
+    const auto started = data.firstPointTime.value_or(std::chrono::system_clock::now());
+    return recording::MetadataLines(setup, started) + recording::HeaderRow(setup);
 }
 
 void ChartCsvRows::AppendRow(std::string &text, const chart::ChartData &data, double seconds, const double *values,

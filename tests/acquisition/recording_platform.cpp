@@ -109,6 +109,10 @@ int UiMessageBox(const char *title, const char *message) {
     return Record("UiMessageBox", Format("UiMessageBox(%s,%s)", title, message));
 }
 
+int UiShowNotice(const char *title, const char *message) {
+    return Record("UiShowNotice", Format("UiShowNotice(%s,%s)", title, message));
+}
+
 int32_t DaqCreateTask(const char *name, uint32_t *task) {
     int32_t status = Record("DaqCreateTask", Format("DaqCreateTask(\"%s\")", name));
     if (status >= 0) *task = 100 + ++platform.tasksCreated;

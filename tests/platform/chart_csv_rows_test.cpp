@@ -1,16 +1,22 @@
 // A chart's saved data reads like a recording: its group's columns, its times and its values.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "callback_recorder.h"
 #include "chart/chart_export.h"
+#include "chart/strip_chart.h"
 #include "chart_csv_rows.h"
 #include "csv_file.h"
 #include "temp_folder.h"
 
+using std::chrono::system_clock;
 using tovanek::chart::ChartData;
 using tovanek::ui::ChartCsvRows;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -54,6 +60,31 @@ TEST(ChartCsvLayout, EachGroupFillsItsOwnColumnsWithTheChartsTimesAndValues) {
         }
         EXPECT_TRUE(file.partialLine.empty());
     }
+}
+
+class ChartCsvSaving : public tovanek::test::UiTest {};
+
+// Rows are timed from the chart's first point, so "started" must be that point's time, not the saving's.
+TEST_F(ChartCsvSaving, SavedDataIsDatedFromTheChartsFirstPoint) {
+    tovanek::chart::StripChart chart;
+    chart.setTraceCount(1);
+    chart.setXGain(0.01);
+    const double value = 1.5;
+    const system_clock::time_point before = system_clock::now();
+    chart.Append(&value, 1, 0, 0);
+    const system_clock::time_point after = system_clock::now();
+    std::this_thread::sleep_for(50ms);
+    chart.Append(&value, 1, 0, 0);
+
+    TempFolder folder;
+    QString error;
+    ASSERT_TRUE(tovanek::chart::WriteChartData(tovanek::chart::TakeChartData(chart.Viewport()), ChartCsvRows(),
+                                               QString::fromStdString(folder / "chart.csv"), error))
+        << error.toStdString();
+    const system_clock::time_point started = StartedTime(ReadCsvFile(folder / "chart.csv"));
+    // "started" has whole milliseconds.
+    EXPECT_GE(started, std::chrono::floor<std::chrono::milliseconds>(before));
+    EXPECT_LE(started, after);
 }
 
 }  // namespace

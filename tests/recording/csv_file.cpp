@@ -2,6 +2,8 @@
 #include "csv_file.h"
 
 #include <charconv>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -58,4 +60,20 @@ double ParseDouble(const std::string &text) {
         return std::numeric_limits<double>::quiet_NaN();
     }
     return value;
+}
+
+std::chrono::system_clock::time_point StartedTime(const CsvFile &file) {
+    const std::string key = "# started: ";
+    for (const std::string &line : file.metadata) {
+        std::tm utc{};
+        int milliseconds = 0;
+        if (line.rfind(key, 0) != 0 ||
+            std::sscanf(line.c_str() + key.size(), "%4d-%2d-%2dT%2d:%2d:%2d.%3dZ", &utc.tm_year, &utc.tm_mon,
+                        &utc.tm_mday, &utc.tm_hour, &utc.tm_min, &utc.tm_sec, &milliseconds) != 7)
+            continue;
+        utc.tm_year -= 1900;
+        utc.tm_mon -= 1;
+        return std::chrono::system_clock::from_time_t(timegm(&utc)) + std::chrono::milliseconds(milliseconds);
+    }
+    return {};
 }

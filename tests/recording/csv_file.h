@@ -1,6 +1,7 @@
 // Reads a recording back: its metadata, header, rows and closing line, split the way a CSV reader would.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -17,3 +18,5 @@ std::vector<std::string> SplitCsvLine(const std::string &line);
 CsvFile ReadCsvFile(const std::string &path);
 std::string ReadWholeFile(const std::string &path);
 double ParseDouble(const std::string &text);
+// The time of the "# started: 2026-12-16T15:30:12.345Z" line; the epoch where there is none.
+std::chrono::system_clock::time_point StartedTime(const CsvFile &file);

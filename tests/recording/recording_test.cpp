@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <locale>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -192,6 +193,23 @@ TEST(RecordingFile, DefaultFolderFollowsTheUserDirsFile) {
     unsetenv("XDG_CONFIG_HOME");
 }
 
+// An unset or relative HOME must not put recordings at the file system's root.
+TEST(RecordingFile, WithoutAUsableHomeTheAccountsHomeFolderIsUsed) {
+    const passwd *account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    TempFolder config;
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    for (const char *home : {static_cast<const char *>(nullptr), "", "relative/home"}) {
+        if (home != nullptr)
+            setenv("HOME", home, 1);
+        else
+            unsetenv("HOME");
+        EXPECT_EQ(DefaultRecordingFolder(), std::string(account->pw_dir) + "/Documents/Tovanek")
+            << (home ? home : "unset");
+    }
+    unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST(RecordingFailure, QueueFullStopsOnceAndAddsNeverBlock) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
@@ -221,10 +239,31 @@ TEST(RecordingFailure, DeletedFileStopsWithOneMessageKeepingAddsGoing) {
     EXPECT_TRUE(addUntilStopped(5s));
     const RecordingState status = RecordingStatus();
     EXPECT_FALSE(status.recording);
-    EXPECT_NE(status.message.find(path + ": the file was deleted"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find(path + ": the file was deleted. Nothing of it is kept."), std::string::npos)
+        << status.message;
     addUntilStopped(50ms);
     RecordingEnd("stopped");
     EXPECT_EQ(takeMessages(), std::vector<std::string>{status.message});
+}
+
+// Writing on at the old length would fill the cut with NUL bytes; the file is left as it was cut.
+TEST(RecordingFailure, FileCutShortStopsWithAMessageAndIsLeftAsItWasCut) {
+    TempFolder folder;
+    ASSERT_TRUE(RecordingBegin(setupOf(4, 0, folder.Path())));
+    const std::string path = RecordingStatus().path;
+    const std::vector<double> values(4, 1.5);
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (RecordingStatus().bytesWritten < 1000 && std::chrono::steady_clock::now() < end) {
+        RecordingAddScan(0.5, values.data(), 4, nullptr, 0);
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(truncate(path.c_str(), 10), 0);
+    EXPECT_TRUE(addUntilStopped(5s));
+    RecordingEnd("stopped");
+    const std::vector<std::string> messages = takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(path + ": the file was cut short"), std::string::npos) << messages[0];
+    EXPECT_EQ(ReadWholeFile(path), "# Tovanek ");
 }
 
 TEST(RecordingFailure, MismatchedScanStopsWithAMessage) {
