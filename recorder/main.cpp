@@ -1,6 +1,7 @@
 // tovanek-record: reads channels on a fixed schedule and records every scan, without a display.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -52,9 +53,12 @@ bool openTask(const RecorderOptions &options, Acquisition &acquisition) {
 
 double readTimeout(double intervalMs) { return std::clamp(10 * intervalMs / 1000, 1.0, kLongestReadTimeout); }
 
-RecordingSetup setupFor(const RecorderOptions &options, const Acquisition &acquisition) {
+// Row times count from the schedule's start, so that is the clock time the file's `started` line gives.
+RecordingSetup setupFor(const RecorderOptions &options, const Acquisition &acquisition,
+                        std::chrono::system_clock::time_point scheduleStart) {
     RecordingSetup setup;
     setup.file = options.output;
+    setup.timeOrigin = scheduleStart;
     setup.a.channels = ChannelNames(options.channels, acquisition.channels);
     setup.a.minimum = options.minimum;
     setup.a.maximum = options.maximum;
@@ -82,9 +86,8 @@ bool awaitScan(ScanReader &reader) {
 }
 
 // Runs the schedule until its end, a signal, a driver failure or a recording failure.
-int record(const RecorderOptions &options, ScanReader &reader) {
+int record(ScanSchedule &schedule, ScanReader &reader) {
     const bool progress = isatty(STDERR_FILENO) != 0;
-    ScanSchedule schedule(options.intervalMs, options.durationSeconds);
     uint64_t scans = 0;
     double nextCheck = 0;
     while (StopSignalNumber() == 0 && schedule.WaitForTick(StopSignalDescriptor())) {
@@ -140,13 +143,15 @@ int run(const RecorderOptions &options) {
         DaqClearTask(acquisition.task);
         return kExitDriverFailure;
     }
-    if (!RecordingBegin(setupFor(options, acquisition))) {
+    const auto scheduleStart = std::chrono::system_clock::now();
+    ScanSchedule schedule(options.intervalMs, options.durationSeconds);
+    if (!RecordingBegin(setupFor(options, acquisition, scheduleStart))) {
         std::fprintf(stderr, "tovanek-record: %s\n", RecordingStatus().message.c_str());
         DaqClearTask(acquisition.task);
         return kExitFileFailure;
     }
     if (options.output != "-") std::fprintf(stderr, "tovanek-record: recording to %s\n", RecordingStatus().path.c_str());
-    const int status = record(options, reader);
+    const int status = record(schedule, reader);
     if (reader.Busy()) leaveDuringRead(status);
     DaqStopTask(acquisition.task);
     DaqClearTask(acquisition.task);
