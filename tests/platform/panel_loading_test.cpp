@@ -137,19 +137,19 @@ TEST_P(PanelFileLimits, HoldAtTheirBoundary) {
     }
 }
 
-const QByteArray kLabel = "<widget class=\"QLabel\"/>";
-const QByteArray kOpenWidget = "<widget class=\"QWidget\">";
+const QByteArray kLabelElement = "<widget class=\"QLabel\"/>";
+const QByteArray kOpenWidgetElement = "<widget class=\"QWidget\">";
 
 INSTANTIATE_TEST_SUITE_P(
     EachLimit, PanelFileLimits,
     ::testing::Values(
-        SizedPanel{"WidgetsSixtyFourDeep", GoodPanelWith(Nested(kOpenWidget, "</widget>", 63)), ""},
-        SizedPanel{"WidgetsSixtyFiveDeep", GoodPanelWith(Nested(kOpenWidget, "</widget>", 64)),
+        SizedPanel{"WidgetsSixtyFourDeep", GoodPanelWith(Nested(kOpenWidgetElement, "</widget>", 63)), ""},
+        SizedPanel{"WidgetsSixtyFiveDeep", GoodPanelWith(Nested(kOpenWidgetElement, "</widget>", 64)),
                    "widgets nested more than 64 deep"},
         SizedPanel{"ElementsTwoHundredFiftySevenDeep", GoodPanelWith(Nested("<x>", "</x>", 255)),
                    "elements nested more than 256 deep"},
-        SizedPanel{"FourThousandNinetySixWidgets", GoodPanelWith(kLabel.repeated(4096 - kGoodPanelWidgets)), ""},
-        SizedPanel{"FourThousandNinetySevenWidgets", GoodPanelWith(kLabel.repeated(4097 - kGoodPanelWidgets)),
+        SizedPanel{"FourThousandNinetySixWidgets", GoodPanelWith(kLabelElement.repeated(4096 - kGoodPanelWidgets)), ""},
+        SizedPanel{"FourThousandNinetySevenWidgets", GoodPanelWith(kLabelElement.repeated(4097 - kGoodPanelWidgets)),
                    "more than 4096 widgets"},
         SizedPanel{"OneMebibyte", GoodPanelWith({}, kMebibyte - GoodPanelWith({}).size()), ""},
         SizedPanel{"OneByteMore", GoodPanelWith({}, kMebibyte + 1 - GoodPanelWith({}).size()), "larger than 1 MiB"}),
