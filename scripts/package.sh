@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian packages tovanek, libtovanek-daq0 and libtovanek-daq-dev with dpkg-buildpackage and
-# checks them with lintian; the .deb files, .changes and .buildinfo end up in build-package/.
+# checks them and the source package with lintian; the .deb files, .changes and .buildinfo end up in
+# build-package/.
 # DEBFULLNAME and DEBEMAIL, when set, name the maintainer instead of the project's placeholder address.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
@@ -25,8 +26,11 @@ tar -c --exclude='./build*' --exclude=./.git --exclude=./fuzz-corpus-work . | ta
 
 sed -i "s/$placeholder/$(printf '%s' "$maintainer" | sed 's/[\/&]/\\&/g')/" "$copy/debian/control" "$copy/debian/changelog"
 
+# The source package too, so that lintian checks it: the project is its own upstream tarball.
+tar -czf "build-package/tovanek_${version%-*}.orig.tar.gz" -C build-package --exclude="${copy#*/}/debian" "${copy#*/}"
+
 # No debug symbol packages: nothing here publishes them, and making and checking them costs time.
-if ! (cd "$copy" && DEB_BUILD_OPTIONS="nocheck noautodbgsym" dpkg-buildpackage -b --no-sign -j"$(nproc)") \
+if ! (cd "$copy" && DEB_BUILD_OPTIONS="nocheck noautodbgsym" dpkg-buildpackage --no-sign -j"$(nproc)") \
     >build-package/build.log 2>&1; then
   tail -n 40 build-package/build.log >&2
   echo "The package build failed; build-package/build.log has all of it." >&2
