@@ -31,6 +31,9 @@ run_tests() {
   build tsan
   ctest --preset tsan
   if [ -x scripts/fuzz.sh ]; then scripts/fuzz.sh; fi
+  # The Debian packages as users get them: built, passed by lintian, and used unpacked.
+  scripts/package.sh
+  tests/package/debian_packages_test.sh build-package
 }
 
 case "${1:-}" in

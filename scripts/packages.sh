@@ -15,8 +15,9 @@ TEST_PACKAGES=(
   clang libclang-rt-14-dev
   appstream desktop-file-utils
 )
-# Making the Debian package: dependencies computed from the binaries need dpkg-shlibdeps and file.
-PACKAGE_PACKAGES=(dpkg-dev file)
+# Making the Debian packages with debhelper and checking them with lintian; the build's own
+# dependencies are the ones above.
+PACKAGE_PACKAGES=(build-essential debhelper dpkg-dev lintian)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
