@@ -23,6 +23,7 @@ struct VoltageRange {
 };
 
 using Deadline = std::chrono::steady_clock::time_point;
+using Instant = std::chrono::steady_clock::time_point;
 
 class Device {
 public:
@@ -37,11 +38,12 @@ public:
     virtual int32_t readScan(const std::vector<uint32_t> &channels, double *volts, Deadline deadline,
                              std::string &error) = 0;
     // As readScan, also told the range each channel was given in its task (`ranges` runs parallel
-    // to `channels`). The driver calls this one; a device that has no use for the ranges keeps
-    // this default.
+    // to `channels`) and when the task started, for a device whose signal is a function of time.
+    // The driver calls this one; a device that has no use for either keeps this default.
     virtual int32_t readScanInRanges(const std::vector<uint32_t> &channels, const std::vector<VoltageRange> &ranges,
-                                     double *volts, Deadline deadline, std::string &error) {
+                                     Instant taskStart, double *volts, Deadline deadline, std::string &error) {
         (void)ranges;
+        (void)taskStart;
         return readScan(channels, volts, deadline, error);
     }
 };

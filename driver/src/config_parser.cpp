@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int64_t kMaxSimChannels = 1024;
 constexpr double kMaxReadDelayMs = 600000.0;
+constexpr double kMaxFrequencyHz = 100000.0;
+constexpr double kMaxVolts = 1.0e6;
+constexpr size_t kMaxHarmonics = 32;
 
 // Collects the first problem found, with its place in the file.
 class Problems {
@@ -143,8 +147,8 @@ const toml::table *subTable(TableReader &reader, const char *key, bool &ok) {
 }
 
 bool readRange(TableReader &reader, const char *minKey, const char *maxKey, double &minimum, double &maximum) {
-    const double limit = 1.0e6;
-    if (!reader.number(minKey, minimum, -limit, limit) || !reader.number(maxKey, maximum, -limit, limit)) {
+    if (!reader.number(minKey, minimum, -kMaxVolts, kMaxVolts) ||
+        !reader.number(maxKey, maximum, -kMaxVolts, kMaxVolts)) {
         return false;
     }
     if (maximum > minimum) {
@@ -201,16 +205,97 @@ bool readWaveform(TableReader &reader, std::string &waveform) {
                                                                   "\" (sine, square, triangle, sawtooth or constant)");
 }
 
+// A frequency makes the waveform a function of time; a constant has no period to run at it.
+bool readFrequency(TableReader &reader, SimDeviceConfig &device) {
+    const toml::node *node = reader.node("frequency");
+    if (node == nullptr || !reader.number("frequency", device.frequency, 0.0, kMaxFrequencyHz)) {
+        return node == nullptr;
+    }
+    if (device.frequency <= 0.0) {
+        return reader.problems().report(*node, "\"frequency\" in [[sim]] must be above 0 Hz");
+    }
+    if (device.waveform == "constant") {
+        return reader.problems().report(*node, "\"frequency\" in [[sim]] needs a periodic waveform, not \"constant\"");
+    }
+    return true;
+}
+
+bool readHarmonics(TableReader &reader, SimDeviceConfig &device) {
+    const toml::node *node = reader.node("harmonics");
+    if (node == nullptr) {
+        return true;
+    }
+    Problems &problems = reader.problems();
+    if (device.frequency <= 0.0) {
+        return problems.report(*node, "\"harmonics\" in [[sim]] need a \"frequency\" to be harmonics of");
+    }
+    const toml::array *list = node->as_array();
+    if (list == nullptr) {
+        return problems.report(*node, "\"harmonics\" in [[sim]] must be a list of numbers");
+    }
+    if (list->size() > kMaxHarmonics) {
+        return problems.report(*node, "\"harmonics\" in [[sim]] lists at most " + std::to_string(kMaxHarmonics) +
+                                          " (the 2nd to the " + std::to_string(kMaxHarmonics + 1) + "th)");
+    }
+    for (const toml::node &element : *list) {
+        const std::optional<double> value = element.is_number() ? element.value<double>() : std::nullopt;
+        if (!value) {
+            return problems.report(element, "\"harmonics\" in [[sim]] must be a list of numbers");
+        }
+        if (!std::isfinite(*value) || *value < 0.0 || *value > 1.0) {
+            return problems.report(element, "each of \"harmonics\" in [[sim]] must be from 0 to 1");
+        }
+        device.harmonics.push_back(*value);
+    }
+    return true;
+}
+
+bool readAmplitude(TableReader &reader, SimDeviceConfig &device) {
+    double amplitude = 0.0;
+    if (!reader.number("amplitude", amplitude, 0.0, kMaxVolts)) {
+        return false;
+    }
+    if (reader.node("amplitude") != nullptr) {
+        device.amplitude = amplitude;
+    }
+    return true;
+}
+
+// Refused rather than clipped: a tone whose peaks the device cuts off is no longer the tone asked for.
+bool checkSignalFits(TableReader &reader, const SimDeviceConfig &device) {
+    double peak = amplitudeOf(device);
+    for (double harmonic : device.harmonics) {
+        peak += harmonic * amplitudeOf(device);
+    }
+    if (peak <= halfSpan(device) * (1.0 + 1e-12)) {
+        return true;
+    }
+    const toml::node *where = reader.node("amplitude") != nullptr ? reader.node("amplitude") : reader.node("harmonics");
+    std::ostringstream text;
+    text << "the signal of [[sim]] \"" << device.name << "\" peaks at " << peak
+         << " V from the range's middle, beyond its half-span of " << halfSpan(device)
+         << " V: lower \"amplitude\" or \"harmonics\"";
+    return reader.problems().report(where != nullptr ? *where : static_cast<const toml::node &>(reader.table()),
+                                    text.str());
+}
+
+// The waveform, its time base, its size and the noise on it, each checked against the device's range.
+bool readSimSignal(TableReader &reader, SimDeviceConfig &device) {
+    return readWaveform(reader, device.waveform) && readFrequency(reader, device) && readAmplitude(reader, device) &&
+           readHarmonics(reader, device) && checkSignalFits(reader, device) &&
+           reader.number("noise", device.noise, 0.0, halfSpan(device));
+}
+
 bool readSimDevice(const toml::table &table, SimDeviceConfig &device, Problems &problems,
                    std::set<std::string> &names) {
     TableReader reader(table, "[[sim]]", problems);
     int64_t channels = device.channelCount;
     int64_t seed = static_cast<int64_t>(device.seed);
     const bool read =
-        reader.onlyKeys({"name", "channels", "minimum", "maximum", "waveform", "noise", "seed", "faults"}) &&
+        reader.onlyKeys({"name", "channels", "minimum", "maximum", "waveform", "frequency", "amplitude", "harmonics",
+                         "noise", "seed", "faults"}) &&
         readName(reader, device.name, names) && reader.integer("channels", channels, 1, kMaxSimChannels) &&
-        readRange(reader, "minimum", "maximum", device.minimum, device.maximum) &&
-        readWaveform(reader, device.waveform) && reader.number("noise", device.noise, 0.0, 1.0) &&
+        readRange(reader, "minimum", "maximum", device.minimum, device.maximum) && readSimSignal(reader, device) &&
         reader.integer("seed", seed, 0, INT64_MAX) && readSimFaults(reader, device.faults);
     device.channelCount = static_cast<uint32_t>(channels);
     device.seed = static_cast<uint64_t>(seed);

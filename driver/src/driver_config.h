@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,10 +21,17 @@ struct SimDeviceConfig {
     double minimum = -10.0;           // volts the device can measure
     double maximum = 10.0;
     std::string waveform = "sine";    // sine, square, triangle, sawtooth or constant
-    double noise = 0.01;              // peak noise, as a fraction of the range
+    double frequency = 0.0;           // Hz of ai0, ai<k> at (k + 1) times it; 0: the waveform counts scans instead
+    std::optional<double> amplitude;  // peak volts; unset: 80 % of half the range
+    std::vector<double> harmonics;    // the 2nd, 3rd, ... harmonic's peak relative to the amplitude
+    // White noise's RMS in volts; the default is that of the former uniform noise of 1 % of 10 V peak.
+    double noise = 0.1 * std::numbers::inv_sqrt3;
     uint64_t seed = 1;
     SimFaults faults;
 };
+
+inline double halfSpan(const SimDeviceConfig &device) { return (device.maximum - device.minimum) / 2.0; }
+inline double amplitudeOf(const SimDeviceConfig &device) { return device.amplitude.value_or(0.8 * halfSpan(device)); }
 
 struct RemoteContextConfig {
     std::string name;                 // the device-name prefix shown to the operator

@@ -2,85 +2,61 @@
 //
 // The waveform lives in the device's own range, as a real signal would: a task's range only clips
 // it, the way a converter at full scale does. A sample is a pure function of (seed, channel, scan
-// index, task range), so two runs that make the same reads see the same values. The scan index counts the device's successful scans, shared by every
-// task that reads the device.
+// index, task range) and, for a device with a frequency, of the scan's time since the task started,
+// so two runs that make the same reads see the same values. The scan index counts the device's
+// successful scans, shared by every task that reads the device.
 #include "sim_device.h"
 
 #include <algorithm>
-#include <cmath>
 #include <mutex>
-#include <numbers>
 #include <thread>
 
+#include "sim_signal.h"
 #include "tovanek_daq.h"
 
 namespace tovanek::daq {
 
 namespace {
 
-uint64_t splitMix64(uint64_t value) {
-    value += 0x9E3779B97F4A7C15ULL;
-    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    value = (value ^ (value >> 27)) * 0x94D049BB133111EBULL;
-    return value ^ (value >> 31);
-}
-
-// Uniform in [-1, 1], from the device's seed, the channel and the scan.
-double noiseUnit(uint64_t seed, uint32_t channel, uint64_t scan) {
-    const uint64_t channelStream = splitMix64(seed ^ splitMix64(channel));
-    const uint64_t bits = splitMix64(channelStream ^ scan) >> 11;
-    return static_cast<double>(bits) / static_cast<double>(1ULL << 52) - 1.0;
-}
-
-// The waveform's value from -1 to 1 at `cycle`, the fraction of a period in [0, 1); a constant
-// sits at a level set by the channel's `phase`, so that channels still differ.
-double shape(const std::string &waveform, double cycle, double phase) {
-    if (waveform == "square") {
-        return cycle < 0.5 ? 1.0 : -1.0;
-    }
-    if (waveform == "triangle") {
-        return 1.0 - 4.0 * std::abs(cycle - 0.5);
-    }
-    if (waveform == "sawtooth") {
-        return 2.0 * cycle - 1.0;
-    }
-    if (waveform == "constant") {
-        return std::sin(2.0 * std::numbers::pi * phase);
-    }
-    return std::sin(2.0 * std::numbers::pi * cycle);
-}
-
 class SimDevice final : public Device {
 public:
-    explicit SimDevice(SimDeviceConfig config) : config_(std::move(config)) {}
+    explicit SimDevice(SimDeviceConfig config) : config_(std::move(config)), signal_(config_) {}
 
     const std::string &name() const override { return config_.name; }
     uint32_t channelCount() const override { return config_.channelCount; }
     VoltageRange inputRange(uint32_t) const override { return {config_.minimum, config_.maximum}; }
 
+    // Without a task to measure time from, the device's creation stands in for its start.
     int32_t readScan(const std::vector<uint32_t> &channels, double *volts, Deadline deadline,
                      std::string &error) override {
         const VoltageRange full{config_.minimum, config_.maximum};
-        return readWith(channels, [full](size_t) { return full; }, volts, deadline, error);
+        return readWith(
+            channels, [full](size_t) { return full; }, created_, volts, deadline, error);
     }
 
     int32_t readScanInRanges(const std::vector<uint32_t> &channels, const std::vector<VoltageRange> &ranges,
-                             double *volts, Deadline deadline, std::string &error) override {
-        return readWith(channels, [&ranges](size_t i) { return ranges[i]; }, volts, deadline, error);
+                             Instant taskStart, double *volts, Deadline deadline, std::string &error) override {
+        return readWith(
+            channels, [&ranges](size_t i) { return ranges[i]; }, taskStart, volts, deadline, error);
     }
 
 private:
     // One read at a time: tasks on several threads share the device's scan count.
     template <typename RangeOf>
-    int32_t readWith(const std::vector<uint32_t> &channels, RangeOf rangeOf, double *volts, Deadline deadline,
-                     std::string &error) {
+    int32_t readWith(const std::vector<uint32_t> &channels, RangeOf rangeOf, Instant taskStart, double *volts,
+                     Deadline deadline, std::string &error) {
         std::lock_guard guard(readLock_);
         const int32_t status = answerOrFail(deadline, error);
         if (status < 0) {
             return status;
         }
+        // One instant for the whole scan, taken after any configured delay: the moment the device answers.
+        const double t = signal_.timed()
+                             ? std::chrono::duration<double>(std::chrono::steady_clock::now() - taskStart).count()
+                             : static_cast<double>(scanIndex_);
         for (size_t i = 0; i < channels.size(); ++i) {
-            volts[i] = sample(channels[i], rangeOf(i));
+            const double volt = signal_.value(channels[i], t) + signal_.noise(channels[i], scanIndex_);
+            volts[i] = std::clamp(volt, rangeOf(i).minimum, rangeOf(i).maximum);
         }
         ++scanIndex_;
         return DAQ_SUCCESS;
@@ -117,18 +93,9 @@ private:
         return DAQ_ERROR_TIMEOUT;
     }
 
-    double sample(uint32_t channel, VoltageRange taskRange) const {
-        const double period = 40.0 + 17.0 * channel;
-        const double phase = std::fmod(0.137 * channel, 1.0);
-        const double cycle = std::fmod(static_cast<double>(scanIndex_) / period + phase, 1.0);
-        const double waveform = shape(config_.waveform, cycle, phase);
-        const double halfSpan = (config_.maximum - config_.minimum) / 2.0;
-        const double centre = config_.minimum + halfSpan;
-        const double noise = config_.noise * halfSpan * noiseUnit(config_.seed, channel, scanIndex_);
-        return std::clamp(centre + 0.8 * halfSpan * waveform + noise, taskRange.minimum, taskRange.maximum);
-    }
-
     const SimDeviceConfig config_;
+    const SimSignal signal_;
+    const Instant created_ = std::chrono::steady_clock::now();
     std::mutex readLock_;
     uint64_t readCount_ = 0;
     uint64_t scanIndex_ = 0;

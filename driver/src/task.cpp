@@ -84,8 +84,8 @@ int32_t Task::readScan(uint32_t scan, uint32_t scans, bool groupByScan, double *
                        std::string &error) {
     const uint32_t channelCount = this->channelCount();
     for (DeviceRead &read : plan_) {
-        const int32_t status =
-            read.device->readScanInRanges(read.channels, read.ranges, deviceValues_.data(), deadline, error);
+        const int32_t status = read.device->readScanInRanges(read.channels, read.ranges, startedAt_,
+                                                             deviceValues_.data(), deadline, error);
         if (status < 0) {
             return status;
         }

@@ -35,7 +35,10 @@ public:
     // Adds all of `parsed` with `range`, or nothing when a channel is already in the task or
     // cannot measure the range.
     int32_t addChannels(const std::vector<ParsedChannel> &parsed, VoltageRange range, std::string &error);
-    void start() { running_ = true; }
+    void start() {
+        running_ = true;
+        startedAt_ = std::chrono::steady_clock::now();
+    }
     void stop() { running_ = false; }
     // Reads `samplesPerChannel` scans into `values`, scan by scan or channel by channel.
     int32_t read(int32_t samplesPerChannel, bool groupByScan, double *values, Deadline deadline, std::string &error);
@@ -60,6 +63,7 @@ private:
     std::vector<DeviceRead> plan_;
     std::vector<double> deviceValues_;
     bool running_ = false;
+    Instant startedAt_;
 };
 
 }  // namespace tovanek::daq

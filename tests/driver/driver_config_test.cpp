@@ -81,7 +81,7 @@ channels = 4
 minimum = -5.0
 maximum = 5
 waveform = "square"
-noise = 0.02
+noise = 0.05
 seed = 7
 )";
 
@@ -121,7 +121,42 @@ std::vector<ConfigCase> configCases() {
         {"sim not an array of tables", "sim = 3\n", twoOperations, {"-40 -40 |", "array of tables"}},
         {"no channels", "[[sim]]\nname = \"A\"\nchannels = 0\n", twoOperations, {"-40 -40 |", "\"channels\""}},
         {"too many channels", "[[sim]]\nname = \"A\"\nchannels = 100000\n", twoOperations, {"-40 -40 |", "\"channels\""}},
-        {"noise out of range", "[[sim]]\nname = \"A\"\nnoise = 2.0\n", twoOperations, {"-40 -40 |", "\"noise\""}},
+        {"a device with a tone, harmonics and noise in volts",
+         "[[sim]]\nname = \"Tone\"\nminimum = -5\nmaximum = 5\nwaveform = \"square\"\nfrequency = 100000\n"
+         "amplitude = 2.5\nharmonics = [0.5, 0.5, 0]\nnoise = 5\n",
+         physicalChannels, {"Tone/ai0, Tone/ai1"}},
+        {"negative noise", "[[sim]]\nname = \"A\"\nnoise = -0.1\n", twoOperations,
+         {"-40 -40 |", "line 3", "\"noise\" in [[sim]] must be from 0 to 10"}},
+        {"noise above half the range", "[[sim]]\nname = \"A\"\nminimum = 0\nmaximum = 2\nnoise = 1.5\n",
+         twoOperations, {"-40 -40 |", "\"noise\" in [[sim]] must be from 0 to 1"}},
+        {"zero frequency", "[[sim]]\nname = \"A\"\nfrequency = 0\n", twoOperations,
+         {"-40 -40 |", "line 3", "\"frequency\" in [[sim]] must be above 0"}},
+        {"frequency above its maximum", "[[sim]]\nname = \"A\"\nfrequency = 100001\n", twoOperations,
+         {"-40 -40 |", "\"frequency\" in [[sim]] must be from 0 to 100000"}},
+        {"frequency as text", "[[sim]]\nname = \"A\"\nfrequency = \"50 Hz\"\n", twoOperations,
+         {"-40 -40 |", "\"frequency\" in [[sim]] must be a number"}},
+        {"frequency of a constant", "[[sim]]\nname = \"A\"\nwaveform = \"constant\"\nfrequency = 50\n",
+         twoOperations, {"-40 -40 |", "line 4", "\"frequency\" in [[sim]] needs a periodic waveform"}},
+        {"amplitude past the range", "[[sim]]\nname = \"A\"\nminimum = -1\nmaximum = 3\namplitude = 2.5\n",
+         twoOperations, {"-40 -40 |", "line 5", "peaks at 2.5 V from the range's middle, beyond its half-span of 2 V"}},
+        {"negative amplitude", "[[sim]]\nname = \"A\"\namplitude = -1\n", twoOperations,
+         {"-40 -40 |", "\"amplitude\" in [[sim]] must be from 0"}},
+        {"harmonics that take the default amplitude past the range",
+         "[[sim]]\nname = \"A\"\nfrequency = 50\nharmonics = [0.2, 0.1]\n", twoOperations,
+         {"-40 -40 |", "line 4", "peaks at 10.4 V"}},
+        {"harmonics without a frequency", "[[sim]]\nname = \"A\"\nharmonics = [0.1]\n", twoOperations,
+         {"-40 -40 |", "line 3", "\"harmonics\" in [[sim]] need a \"frequency\""}},
+        {"harmonics not a list", "[[sim]]\nname = \"A\"\nfrequency = 5\nharmonics = 0.1\n", twoOperations,
+         {"-40 -40 |", "\"harmonics\" in [[sim]] must be a list of numbers"}},
+        {"a harmonic as text", "[[sim]]\nname = \"A\"\nfrequency = 5\nharmonics = [0.1, \"x\"]\n", twoOperations,
+         {"-40 -40 |", "\"harmonics\" in [[sim]] must be a list of numbers"}},
+        {"a harmonic above 1", "[[sim]]\nname = \"A\"\nfrequency = 5\namplitude = 1\nharmonics = [1.5]\n",
+         twoOperations, {"-40 -40 |", "each of \"harmonics\" in [[sim]] must be from 0 to 1"}},
+        {"too many harmonics",
+         "[[sim]]\nname = \"A\"\nfrequency = 5\namplitude = 1\n"
+         "harmonics = [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+         "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]\n",
+         twoOperations, {"-40 -40 |", "at most 32"}},
         {"negative delay", "[[sim]]\nname = \"A\"\n[sim.faults]\nread_delay_ms = -1\n", twoOperations,
          {"-40 -40 |", "\"read_delay_ms\""}},
         {"maximum not above minimum", "[[sim]]\nname = \"A\"\nminimum = 5\nmaximum = 5\n", twoOperations,
