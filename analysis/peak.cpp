@@ -20,8 +20,6 @@ double OffsetFromRatio(WindowKind window, double ratio) {
     return 0.5 * (low + high);
 }
 
-}  // namespace
-
 SpectralPeak RefinePeak(const PowerSpectrum &spectrum, size_t bin) {
     const std::vector<double> &power = spectrum.power;
     const double below = bin > 0 ? power[bin - 1] : 0.0;
@@ -36,6 +34,8 @@ SpectralPeak RefinePeak(const PowerSpectrum &spectrum, size_t bin) {
     const double response = WindowResponse(spectrum.window, offset);
     return {bin, position, spectrum.axis().FrequencyOf(position), power[bin] / (response * response)};
 }
+
+}  // namespace
 
 std::optional<SpectralPeak> FindPeak(const PowerSpectrum &spectrum) {
     const size_t first = static_cast<size_t>(PropertiesOf(spectrum.window).mainLobeHalfWidthBins);

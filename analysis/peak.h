@@ -22,9 +22,6 @@ struct SpectralPeak {
 // the spectrum holds no power there.
 std::optional<SpectralPeak> FindPeak(const PowerSpectrum &spectrum);
 
-// The same refinement of a tone known to lie nearest to `bin`.
-SpectralPeak RefinePeak(const PowerSpectrum &spectrum, size_t bin);
-
 }  // namespace tovanek::analysis
 
 #endif
