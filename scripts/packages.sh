@@ -4,7 +4,7 @@
 RUN_PACKAGES=(
   g++ cmake make pkg-config
   qt6-base-dev qt6-tools-dev libqt6uitools6 libqt6opengl6-dev qt6-svg-dev libxcb1-dev libwayland-dev fonts-dejavu-core
-  libiio-dev libtomlplusplus-dev
+  libiio-dev libtomlplusplus-dev libkissfft-dev
   xvfb xauth
 )
 # The tests on top: the fake IIO tree and iiod in a private namespace, the sanitizer and fuzz builds,
