@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "sanitizer_settings.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,9 +43,7 @@ Outcome RunProgramWithPanel(const fs::path &panel, const fs::path &scratch) {
                                          "HOME=" + scratch.string(),
                                          "XDG_RUNTIME_DIR=" + runtime.string(),
                                          "TOVANEK_PANEL_FILE=" + panel.string()};
-    // A sanitizer build's program must get the suite's sanitizer settings (leak suppressions among them).
-    for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-        if (const char *value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    tovanek::test::AddSanitizerSettings(environment);
     std::vector<char *> envp;
     for (std::string &variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);

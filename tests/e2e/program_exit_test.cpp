@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "sanitizer_settings.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -60,9 +62,7 @@ std::vector<std::string> Offscreen() {
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
     std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen", "TOVANEK_DAQ_IIO=0", "HOME=/tmp",
                                          "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + runtime.string()};
-    // A sanitizer build's program must get the suite's sanitizer settings (leak suppressions among them).
-    for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-        if (const char *value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    tovanek::test::AddSanitizerSettings(environment);
     return environment;
 }
 

@@ -27,6 +27,7 @@
 #include "control_catalogue.h"
 #include "panel/panel_registry.h"
 #include "program_session.h"
+#include "sanitizer_settings.h"
 #include "ui.h"
 
 namespace {
@@ -109,8 +110,11 @@ std::string OffscreenPlatform(const QString &folder) {
 
 std::vector<std::string> SessionEnvironment(const QString &home) {
     const std::string folder = home.toStdString();
-    return {"HOME=" + folder, "XDG_CONFIG_HOME=" + folder, "XDG_RUNTIME_DIR=" + folder, "PATH=/usr/bin:/bin",
-            "TOVANEK_DAQ_IIO=0", "QT_QPA_PLATFORM=" + OffscreenPlatform(home)};
+    std::vector<std::string> environment{"HOME=" + folder, "XDG_CONFIG_HOME=" + folder,
+                                         "XDG_RUNTIME_DIR=" + folder, "PATH=/usr/bin:/bin",
+                                         "TOVANEK_DAQ_IIO=0", "QT_QPA_PLATFORM=" + OffscreenPlatform(home)};
+    tovanek::test::AddSanitizerSettings(environment);
+    return environment;
 }
 
 bool FitsTheScreen(QSize size) {
@@ -147,7 +151,7 @@ TEST(WindowSize, OversizedSavedGeometryOpensAFittingWindowAndAListComesBackAsWri
     program.Terminate();
     const std::optional<int> status = program.WaitForExit(5s);
     ASSERT_TRUE(status.has_value()) << "still running 5 s after SIGTERM";
-    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(*status, 0) << program.StandardError();
     EXPECT_EQ(ProgramLineCount(program.StandardError()), 1) << program.StandardError();
 
     QSettings saved(settingsPath, QSettings::IniFormat);
