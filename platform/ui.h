@@ -91,7 +91,8 @@ int UiMessageBox(const char *title, const char *message);
 /* Shows a message and returns at once: nobody has to answer it before the callbacks and the timer's ticks
  * go on. One notice at a time, in front of the shown panel; a newer one takes the place of the one shown. */
 int UiShowNotice(const char *title, const char *message);
-/* Replaces the text a label, text field or button shows (UTF-8; a label shows it as plain text). */
+/* Replaces the text a label, text field or button shows (UTF-8; a label shows it as plain text, shortened
+ * in the middle where it does not fit, with the whole text in its tool tip and accessible description). */
 int UiSetCtrlText(int panel, int control, const char *text);
 /* Reads and sets a checkable button's state: 1 checked, 0 not. Setting it calls no callback. */
 int UiGetToggle(int panel, int control, int *checked);
