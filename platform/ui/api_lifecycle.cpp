@@ -103,12 +103,7 @@ extern "C" int UiMessageBox(const char *title, const char *message) {
     return Guarded([&] {
         if (!CurrentRunTime()) return UI_ERR_NOT_INITIALISED;
         if (!title || !message) return UI_ERR_BAD_VALUE;
-        // Once a signal asked the program to end, a box would hold the close path up: its text goes to
-        // standard error instead, so that it is not lost.
-        if (CurrentRunTime()->terminationRequested) {
-            std::fprintf(stderr, "Tovanek: %s: %s\n", title, message);
-            return UI_SUCCESS;
-        }
+        if (SentToStandardErrorOnTheWayOut(title, message)) return UI_SUCCESS;
         QMessageBox box(QMessageBox::Warning, QString::fromUtf8(title), QString::fromUtf8(message), QMessageBox::Ok);
         box.setTextFormat(Qt::PlainText);
         box.exec();

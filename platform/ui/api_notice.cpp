@@ -2,7 +2,6 @@
 #include <QAccessible>
 #include <QMessageBox>
 #include <QPointer>
-#include <cstdio>
 
 #include "run_time.h"
 #include "ui.h"
@@ -34,11 +33,7 @@ extern "C" int UiShowNotice(const char *title, const char *message) {
     return Guarded([&] {
         if (!CurrentRunTime()) return UI_ERR_NOT_INITIALISED;
         if (!title || !message) return UI_ERR_BAD_VALUE;
-        // On the way out after a signal nobody will read it on screen; standard error keeps it.
-        if (CurrentRunTime()->terminationRequested) {
-            std::fprintf(stderr, "Tovanek: %s: %s\n", title, message);
-            return UI_SUCCESS;
-        }
+        if (SentToStandardErrorOnTheWayOut(title, message)) return UI_SUCCESS;
         QMessageBox &notice = Notice();
         const bool shownAlready = notice.isVisible();
         notice.setWindowTitle(QString::fromUtf8(title));

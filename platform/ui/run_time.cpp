@@ -5,6 +5,8 @@
 // crashes. The program discards its panels itself before it returns; the rest goes with the process.
 #include "run_time.h"
 
+#include <cstdio>
+
 namespace tovanek::ui {
 namespace {
 
@@ -18,6 +20,13 @@ RunTime *&Slot() {
 RunTime *CurrentRunTime() {
     RunTime *runTime = Slot();
     return runTime && runTime->application ? runTime : nullptr;
+}
+
+bool SentToStandardErrorOnTheWayOut(const char *title, const char *message) {
+    const RunTime *runTime = CurrentRunTime();
+    if (!runTime || !runTime->terminationRequested) return false;
+    std::fprintf(stderr, "Tovanek: %s: %s\n", title, message);
+    return true;
 }
 
 PanelRegistry *ActivePanels() {

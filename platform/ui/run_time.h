@@ -34,6 +34,9 @@ struct RunTime {
 RunTime *CurrentRunTime();
 // Creates the record on first use; it lives until the process ends.
 RunTime &StartRunTime();
+// Once a signal asked the program to end, a message on screen would hold the close path up or go
+// unread: it goes to standard error instead. True when it did.
+bool SentToStandardErrorOnTheWayOut(const char *title, const char *message);
 
 // Runs body and turns any exception into kStatusInternalFailure, so none leaves a C function.
 template <typename Body>
