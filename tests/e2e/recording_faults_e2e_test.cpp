@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -75,6 +76,9 @@ TEST_P(RecordingFaults, TheNoticeShowsWhileTicksAndReadoutsGoOn) {
     if (fault.fault == Fault::DiskFull) {
         smallDisk = std::make_unique<PrivateMount>(folder.Path(), "size=64k", 0);
         if (!smallDisk->Unavailable().empty()) GTEST_SKIP() << smallDisk->Unavailable();
+        // In a chroot, a private mount namespace can make /proc/self/exe name this program by its path
+        // outside the chroot, where the loader would then look for the driver beside it.
+        setenv("TOVANEK_DAQ_LIBRARY", TOVANEK_DRIVER_PATH, 1);
     }
     int exit = ProgramSession::Run([&](ProgramSession &program) {
         if (fault.fault == Fault::UnwritableFolder) {
@@ -90,7 +94,8 @@ TEST_P(RecordingFaults, TheNoticeShowsWhileTicksAndReadoutsGoOn) {
             SpoilTheFile(program, fault.fault);
         // Without a notice the program is closed all the same, so that the case fails rather than hangs.
         if (!program.WaitFor([] { return ShownNotice() != nullptr; }, 10000)) {
-            ADD_FAILURE() << "no notice; status: " << StatusText() << "; boxes: " << program.messages.size();
+            ADD_FAILURE() << "no notice; status: " << StatusText() << "; boxes: " << program.messages.size()
+                          << (program.messages.empty() ? "" : ", the first saying: " + program.messages[0].text);
             program.Close();
             return;
         }
