@@ -22,38 +22,46 @@ run_program() {
   exec build/bin/tovanek
 }
 
-# The Debian packages as users get them are built at the lowest priority while the sanitizer suite
-# runs: its tests mostly wait on timers and on the programs they start, and the package build takes
-# the idle time. It runs in a process group of its own, so that a failed suite stops all of it.
-start_package_build() {
-  PACKAGE_LOG=$(mktemp)
-  setsid nice -n 19 scripts/package.sh >"$PACKAGE_LOG" 2>&1 &
-  PACKAGE_JOB=$!
-  trap 'kill -- -"$PACKAGE_JOB" 2>/dev/null; rm -f "$PACKAGE_LOG"' EXIT
+# Building takes whole cores; most tests wait on timers and on the programs they start. So the next
+# tree is built at the lowest priority while a suite runs, in a process group of its own (a failed
+# suite stops all of it), and its output is shown when it is waited for.
+start_in_background() {  # function and its arguments
+  BACKGROUND_LOG=$(mktemp)
+  export -f build build_packages_and_the_last_trees
+  setsid nice -n 19 bash -c 'set -euo pipefail; "$@"' background "$@" >"$BACKGROUND_LOG" 2>&1 &
+  BACKGROUND_JOB=$!
+  trap 'kill -- -"$BACKGROUND_JOB" 2>/dev/null; rm -f "$BACKGROUND_LOG"' EXIT
 }
 
-finish_package_build() {
+finish_background() {  # what it was, for the message
   local status=0
-  wait "$PACKAGE_JOB" || status=$?
+  wait "$BACKGROUND_JOB" || status=$?
   trap - EXIT
-  cat "$PACKAGE_LOG"
-  rm -f "$PACKAGE_LOG"
-  [ "$status" -eq 0 ] || { echo "scripts/package.sh failed ($status)" >&2; return "$status"; }
-  # Built, passed by lintian, and used unpacked.
-  tests/package/debian_packages_test.sh build-package
+  cat "$BACKGROUND_LOG"
+  rm -f "$BACKGROUND_LOG"
+  [ "$status" -eq 0 ] || { echo "$1 failed ($status)" >&2; return "$status"; }
+}
+
+# The Debian packages as users get them, then the ThreadSanitizer and fuzzing trees.
+build_packages_and_the_last_trees() {
+  scripts/package.sh
+  build tsan
+  scripts/fuzz.sh --build-only
 }
 
 run_tests() {
   build default
+  start_in_background build sanitize
   ctest --preset default
-  build sanitize
-  start_package_build
+  finish_background "the sanitizer build"
+  start_in_background build_packages_and_the_last_trees
   ctest --preset sanitize
-  finish_package_build
+  finish_background "the package, ThreadSanitizer and fuzzing builds"
+  # Built, passed by lintian, and used unpacked.
+  tests/package/debian_packages_test.sh build-package
   # The driver is called from several threads: its own tests again under ThreadSanitizer.
-  build tsan
   ctest --preset tsan
-  if [ -x scripts/fuzz.sh ]; then scripts/fuzz.sh; fi
+  scripts/fuzz.sh
 }
 
 case "${1:-}" in

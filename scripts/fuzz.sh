@@ -3,10 +3,12 @@
 # scratch copy of its seed corpus; any crash, hang, leak or sanitizer report fails the run.
 #
 # Usage: scripts/fuzz.sh [seconds per target]   (default 10; FUZZ_SECONDS works too)
+#        scripts/fuzz.sh --build-only
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 
-SECONDS_PER_TARGET=${1:-${FUZZ_SECONDS:-10}}
+SECONDS_PER_TARGET=${FUZZ_SECONDS:-10}
+[[ ${1:-} =~ ^[0-9]+$ ]] && SECONDS_PER_TARGET=$1
 TARGETS=(channel_list driver_config panel_file)
 BUILD=build-fuzz
 ARTIFACTS=$PWD/$BUILD/artifacts
@@ -46,6 +48,7 @@ run_target() {
 
 main() {
   build_fuzzers
+  [ "${1:-}" = --build-only ] && return 0
   mkdir -p "$ARTIFACTS"
   local failed=0
   SCRATCH=$(mktemp -d)
@@ -62,4 +65,4 @@ main() {
   return "$failed"
 }
 
-main
+main "$@"
