@@ -56,7 +56,6 @@ public:
     // which holds `capacity` samples; `samplesRead` tells how many per channel.
     int32_t readClocked(int32_t samplesPerChannel, bool groupByScan, double *values, uint64_t capacity,
                         Deadline deadline, int32_t &samplesRead, std::string &error);
-    uint64_t bufferLength() const { return bufferLength_; }
     double sampleRate() const;
     uint64_t samplesAcquired() const;
     uint64_t readPosition() const { return readPosition_; }

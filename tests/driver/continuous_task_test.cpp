@@ -2,7 +2,7 @@
 // the waveform at index / rate, rounding, limits, overruns, faults, call order and threads.
 //
 // Runs with the devices of clocked.toml (see CMakeLists.txt): Clk, noiseless tones of 3 V at
-// 1 kHz × (k + 1); Noisy, with the default noise; Small, limited to 1000 S/s in all; Overrun and
+// 1 kHz × (k + 1); Noisy, with the default noise; SawA and SawB, noiseless twin sawtooths counted in scans; Small, limited to 1000 S/s in all; Overrun and
 // Vanish, whose faults strike 30 ms into a run.
 #include <gtest/gtest.h>
 
@@ -127,6 +127,22 @@ TEST(ClockedTask, ReadsOfRandomSizesAreContiguousAndHoldTheWaveformAtIndexOverRa
     const Read whole = readClocked(noisyWhole, scans, DAQ_VAL_GROUP_BY_SCAN_NUMBER, uint32_t(scans), 1.0);
     ASSERT_EQ(whole.status, DAQ_SUCCESS) << latestErrorText();
     EXPECT_EQ(whole.values, noisySeen);
+}
+
+// Without a frequency the waveform counts scans at any rate: clocked sample k is on-demand scan k.
+TEST(ClockedTask, AWaveformWithoutAFrequencyCountsSamplesAsScans) {
+    ScopedTask onDemand;
+    ScopedTask clocked;
+    ASSERT_EQ(onDemand.add("SawA/ai0:1", -10, 10), DAQ_SUCCESS);
+    makeClocked(clocked, "SawB/ai0:1", 100000.0, 1000);
+    const int32_t scans = 100;
+    std::vector<double> scanned(size_t{scans} * 2);
+    ASSERT_EQ(onDemand.read(scans, DAQ_VAL_GROUP_BY_SCAN_NUMBER, scanned.data(), scans * 2), DAQ_SUCCESS);
+    const Read sampled = readClocked(clocked, scans, DAQ_VAL_GROUP_BY_SCAN_NUMBER, scans, 1.0);
+    ASSERT_EQ(sampled.status, DAQ_SUCCESS) << latestErrorText();
+    for (size_t i = 0; i < scanned.size(); ++i) {
+        ASSERT_NEAR(sampled.values[i], scanned[i], 1e-9) << "value " << i;
+    }
 }
 
 TEST(ClockedTask, ByChannelIsTheTransposeOfByScanForCountedAndAllAvailableReads) {
