@@ -36,7 +36,8 @@ int32_t checkSamplesPerChannel(const ReadRequest &request, const Task &task, std
 
 // All available needs room for one scan at least.
 uint64_t scansNeeded(const ReadRequest &request) {
-    return request.samplesPerChannel == DAQ_VAL_READ_ALL_AVAILABLE ? 1 : static_cast<uint64_t>(request.samplesPerChannel);
+    return request.samplesPerChannel == DAQ_VAL_READ_ALL_AVAILABLE ? 1
+                                                                   : static_cast<uint64_t>(request.samplesPerChannel);
 }
 
 int32_t checkRequest(const ReadRequest &request, const Task &task, std::string &detail) {

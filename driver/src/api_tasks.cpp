@@ -75,11 +75,21 @@ extern "C" int32_t DaqGetTaskAttribute(uint32_t task, int32_t attribute, void *v
             return nullArgument("value", detail);
         }
         switch (attribute) {
-        case DAQ_ATTR_NUM_CHANNELS: *static_cast<uint32_t *>(value) = opened.channelCount(); break;
-        case DAQ_ATTR_SAMPLE_RATE: *static_cast<double *>(value) = opened.sampleRate(); break;
-        case DAQ_ATTR_SAMPLES_ACQUIRED: *static_cast<uint64_t *>(value) = opened.samplesAcquired(); break;
-        case DAQ_ATTR_READ_POSITION: *static_cast<uint64_t *>(value) = opened.readPosition(); break;
-        default: detail = "unknown attribute " + std::to_string(attribute); return DAQ_ERROR_UNKNOWN_ATTRIBUTE;
+            case DAQ_ATTR_NUM_CHANNELS:
+                *static_cast<uint32_t *>(value) = opened.channelCount();
+                break;
+            case DAQ_ATTR_SAMPLE_RATE:
+                *static_cast<double *>(value) = opened.sampleRate();
+                break;
+            case DAQ_ATTR_SAMPLES_ACQUIRED:
+                *static_cast<uint64_t *>(value) = opened.samplesAcquired();
+                break;
+            case DAQ_ATTR_READ_POSITION:
+                *static_cast<uint64_t *>(value) = opened.readPosition();
+                break;
+            default:
+                detail = "unknown attribute " + std::to_string(attribute);
+                return DAQ_ERROR_UNKNOWN_ATTRIBUTE;
         }
         return DAQ_SUCCESS;
     });

@@ -24,11 +24,16 @@ Waveform waveformNamed(const std::string &name) {
 // The waveform's value from -1 to 1 at `cycle`, the fraction of a period in [0, 1).
 double shape(Waveform waveform, double cycle, double phase) {
     switch (waveform) {
-    case Waveform::Square: return cycle < 0.5 ? 1.0 : -1.0;
-    case Waveform::Triangle: return 1.0 - 4.0 * std::abs(cycle - 0.5);
-    case Waveform::Sawtooth: return 2.0 * cycle - 1.0;
-    case Waveform::Constant: return SimSignal::constantLevel(phase);
-    case Waveform::Sine: break;
+        case Waveform::Square:
+            return cycle < 0.5 ? 1.0 : -1.0;
+        case Waveform::Triangle:
+            return 1.0 - 4.0 * std::abs(cycle - 0.5);
+        case Waveform::Sawtooth:
+            return 2.0 * cycle - 1.0;
+        case Waveform::Constant:
+            return SimSignal::constantLevel(phase);
+        case Waveform::Sine:
+            break;
     }
     return std::sin(kTwoPi * cycle);
 }

@@ -30,8 +30,8 @@ std::string formatNumber(double value) {
 class SimStream final : public SampleStream {
 public:
     SimStream(const SimSignal &signal, const StreamRequest &request, uint64_t divisor)
-        : name_(signal.config().name), faults_(signal.config().faults), divisor_(divisor), rate_(kSimBaseClockHz / static_cast<double>(divisor)),
-          bufferLength_(request.bufferSamplesPerChannel) {
+        : name_(signal.config().name), faults_(signal.config().faults), divisor_(divisor),
+          rate_(kSimBaseClockHz / static_cast<double>(divisor)), bufferLength_(request.bufferSamplesPerChannel) {
         for (size_t i = 0; i < request.channels.size(); ++i) {
             channels_.push_back(prepareStreamChannel(signal, request.channels[i], request.ranges[i], rate_));
         }
@@ -96,8 +96,7 @@ private:
         const SimFaults &faults = faults_;
         const double seconds = secondsAt(now);
         if (faults.vanishAfterSeconds > 0.0 && seconds >= faults.vanishAfterSeconds) {
-            fail(DAQ_ERROR_DEVICE_GONE, "device \"" + name_ + "\" vanished " +
-                                            formatNumber(faults.vanishAfterSeconds) +
+            fail(DAQ_ERROR_DEVICE_GONE, "device \"" + name_ + "\" vanished " + formatNumber(faults.vanishAfterSeconds) +
                                             " s into the acquisition (fault set in the configuration)");
             return;
         }
@@ -114,8 +113,7 @@ private:
                            std::to_string(position_) + ": the buffer holds " + std::to_string(bufferLength_) +
                            " samples per channel (" + formatNumber(static_cast<double>(bufferLength_) / rate_) +
                            " s at " + formatNumber(rate_) + " S/s)";
-        text += forced ? " and device \"" + name_ + "\" overran it " +
-                             formatNumber(faults_.overrunAfterSeconds) +
+        text += forced ? " and device \"" + name_ + "\" overran it " + formatNumber(faults_.overrunAfterSeconds) +
                              " s into the acquisition (fault set in the configuration)"
                        : " and the caller read too late; read more often or give the task a longer buffer";
         fail(DAQ_ERROR_SAMPLES_LOST, text + ". Stop and start the task to go on");

@@ -94,11 +94,16 @@ StreamChannel prepareStreamChannel(const SimSignal &signal, uint32_t channel, Vo
 
 void fillStreamChannel(const StreamChannel &channel, uint64_t first, uint64_t count, double *out, size_t stride) {
     switch (channel.waveform) {
-    case Waveform::Square: return fillWith<Waveform::Square>(channel, first, count, out, stride);
-    case Waveform::Triangle: return fillWith<Waveform::Triangle>(channel, first, count, out, stride);
-    case Waveform::Sawtooth: return fillWith<Waveform::Sawtooth>(channel, first, count, out, stride);
-    case Waveform::Constant: return fillWith<Waveform::Constant>(channel, first, count, out, stride);
-    case Waveform::Sine: return fillWith<Waveform::Sine>(channel, first, count, out, stride);
+        case Waveform::Square:
+            return fillWith<Waveform::Square>(channel, first, count, out, stride);
+        case Waveform::Triangle:
+            return fillWith<Waveform::Triangle>(channel, first, count, out, stride);
+        case Waveform::Sawtooth:
+            return fillWith<Waveform::Sawtooth>(channel, first, count, out, stride);
+        case Waveform::Constant:
+            return fillWith<Waveform::Constant>(channel, first, count, out, stride);
+        case Waveform::Sine:
+            return fillWith<Waveform::Sine>(channel, first, count, out, stride);
     }
 }
 

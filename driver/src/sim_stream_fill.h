@@ -21,7 +21,7 @@ struct StreamChannel {
     double cyclesPerSample;  // periods from one sample to the next
     double centre;
     double amplitude;
-    double constantLevel;    // the level of a constant waveform, from -1 to 1
+    double constantLevel;  // the level of a constant waveform, from -1 to 1
     std::vector<double> harmonics;
     double noiseRms;
     uint64_t noiseStream;

@@ -92,8 +92,8 @@ private:
     std::condition_variable_any wake_;
     std::atomic<bool> abandoned_{false};
     bool clockedReadWaiting_ = false;
-    uint64_t runs_ = 0;                     // starts and stops so far: a waiting read sees its run end
-    uint64_t onDemandScans_ = 0;            // scans read on demand since the start
+    uint64_t runs_ = 0;           // starts and stops so far: a waiting read sees its run end
+    uint64_t onDemandScans_ = 0;  // scans read on demand since the start
     uint64_t readPosition_ = 0;
 };
 

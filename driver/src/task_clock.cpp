@@ -88,8 +88,8 @@ int32_t Task::configureClock(double rate, uint64_t bufferSamplesPerChannel, std:
     }
     const DeviceRead &read = plan_.front();
     std::unique_ptr<SampleStream> stream;
-    status = read.device->openStream(StreamRequest{read.channels, read.ranges, rate, bufferSamplesPerChannel},
-                                     stream, error);
+    status = read.device->openStream(StreamRequest{read.channels, read.ranges, rate, bufferSamplesPerChannel}, stream,
+                                     error);
     if (status < 0) {
         return status;
     }

@@ -2,8 +2,8 @@
 // the waveform at index / rate, rounding, limits, overruns, faults, call order and threads.
 //
 // Runs with the devices of clocked.toml (see CMakeLists.txt): Clk, noiseless tones of 3 V at
-// 1 kHz × (k + 1); Noisy, with the default noise; SawA and SawB, noiseless twin sawtooths counted in scans; Small, limited to 1000 S/s in all; Overrun and
-// Vanish, whose faults strike 30 ms into a run.
+// 1 kHz × (k + 1); Noisy, with the default noise; SawA and SawB, noiseless twin sawtooths counted in scans; Small,
+// limited to 1000 S/s in all; Overrun and Vanish, whose faults strike 30 ms into a run.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -219,9 +219,10 @@ TEST(ClockedTask, ACallerThatFallsBehindGetsLostSamplesWithTheNumbersUntilAResta
     EXPECT_EQ(late.status, DAQ_ERROR_SAMPLES_LOST);
     const std::string text = latestErrorText();
     EXPECT_NE(text.find("DaqReadAnalog failed with status -38: "), std::string::npos) << text;
-    EXPECT_NE(text.find("samples per channel were lost after sample 0: the buffer holds 100 samples per channel (0.01 s "
-                        "at 10000 S/s)"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("samples per channel were lost after sample 0: the buffer holds 100 samples per channel (0.01 s "
+                  "at 10000 S/s)"),
+        std::string::npos)
         << text;
     const uint64_t lost = std::stoull(text.substr(text.find(": ") + 2));
     EXPECT_GE(lost, 200U);
@@ -243,8 +244,9 @@ TEST(ClockedTask, ConfiguredFaultsStrikeMidStreamAndARestartRunsAgain) {
         int32_t status;
         const char *text;
     };
-    for (const Case &c : {Case{"Overrun", DAQ_ERROR_SAMPLES_LOST, "overran it 0.03 s into the acquisition"},
-                          Case{"Vanish", DAQ_ERROR_DEVICE_GONE, "device \"Vanish\" vanished 0.03 s into the acquisition"}}) {
+    for (const Case &c :
+         {Case{"Overrun", DAQ_ERROR_SAMPLES_LOST, "overran it 0.03 s into the acquisition"},
+          Case{"Vanish", DAQ_ERROR_DEVICE_GONE, "device \"Vanish\" vanished 0.03 s into the acquisition"}}) {
         SCOPED_TRACE(c.device);
         ScopedTask task;
         makeClocked(task, std::string(c.device) + "/ai0:1", 1000.0, 100000);
@@ -254,7 +256,8 @@ TEST(ClockedTask, ConfiguredFaultsStrikeMidStreamAndARestartRunsAgain) {
                       DAQ_SUCCESS)
                 << latestErrorText();
             std::this_thread::sleep_for(milliseconds(40));
-            EXPECT_EQ(readClocked(task, DAQ_VAL_READ_ALL_AVAILABLE, DAQ_VAL_GROUP_BY_SCAN_NUMBER, 1000).status, c.status);
+            EXPECT_EQ(readClocked(task, DAQ_VAL_READ_ALL_AVAILABLE, DAQ_VAL_GROUP_BY_SCAN_NUMBER, 1000).status,
+                      c.status);
             EXPECT_NE(latestErrorText().find(c.text), std::string::npos) << latestErrorText();
             ASSERT_EQ(DaqStopTask(task.handle()), DAQ_SUCCESS);
         }
