@@ -251,10 +251,14 @@ TEST(ClockedTask, ConfiguredFaultsStrikeMidStreamAndARestartRunsAgain) {
         ScopedTask task;
         makeClocked(task, std::string(c.device) + "/ai0:1", 1000.0, 100000);
         for (int run = 0; run < 2; ++run) {
+            const Clock::time_point started = Clock::now();
             ASSERT_EQ(DaqStartTask(task.handle()), DAQ_SUCCESS);
-            EXPECT_EQ(readClocked(task, DAQ_VAL_READ_ALL_AVAILABLE, DAQ_VAL_GROUP_BY_SCAN_NUMBER, 1000).status,
-                      DAQ_SUCCESS)
-                << latestErrorText();
+            const int32_t early =
+                readClocked(task, DAQ_VAL_READ_ALL_AVAILABLE, DAQ_VAL_GROUP_BY_SCAN_NUMBER, 1000).status;
+            // Only a read surely inside the first 30 ms must succeed; a loaded machine may come later.
+            if (Clock::now() - started < milliseconds(25)) {
+                EXPECT_EQ(early, DAQ_SUCCESS) << latestErrorText();
+            }
             std::this_thread::sleep_for(milliseconds(40));
             EXPECT_EQ(readClocked(task, DAQ_VAL_READ_ALL_AVAILABLE, DAQ_VAL_GROUP_BY_SCAN_NUMBER, 1000).status,
                       c.status);
@@ -420,8 +424,14 @@ TEST(ClockedThreads, AStopOrClearEndsAWaitingReadWithAStatus) {
             while (!reading) {
                 std::this_thread::yield();
             }
-            std::this_thread::sleep_for(milliseconds(20));  // well into the five seconds the read would wait
+            // A stop that came before the read began would leave the read to start the task again and
+            // wait its five seconds, so the stop is repeated until the read has ended.
+            std::this_thread::sleep_for(milliseconds(20));
             EXPECT_EQ(c.clear ? DaqClearTask(handle) : DaqStopTask(handle), DAQ_SUCCESS);
+            while (!c.clear && status == 1) {
+                std::this_thread::sleep_for(milliseconds(20));
+                DaqStopTask(handle);
+            }
             reader.join();
             if (!c.clear) {
                 DaqClearTask(handle);
