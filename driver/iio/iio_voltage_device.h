@@ -24,6 +24,8 @@ public:
     VoltageRange inputRange(uint32_t channel) const override;
     int32_t readScan(const std::vector<uint32_t> &channels, double *volts, Deadline deadline,
                      std::string &error) override;
+    int32_t openStream(const StreamRequest &request, std::unique_ptr<SampleStream> &stream,
+                       std::string &error) override;
 
 private:
     int32_t readChannel(uint32_t channel, double &volts, Deadline deadline, std::string &error);

@@ -48,21 +48,35 @@ extern "C" {
 #define DAQ_ERROR_INVALID_TIMEOUT (-37)
 #define DAQ_ERROR_CONFIGURATION (-40)         /* the configuration file is malformed */
 #define DAQ_ERROR_BACKEND (-41)               /* a backend failed in a way not listed above */
+#define DAQ_ERROR_SAMPLES_LOST (-38)          /* a device-clocked task's buffer overflowed; stop and start it again */
+#define DAQ_ERROR_TASK_STOPPED (-39)          /* a waiting read ended because its task was stopped */
+#define DAQ_ERROR_INVALID_CALL_ORDER (-42)    /* e.g. a sample clock set on a running task */
+#define DAQ_ERROR_INVALID_SAMPLE_CLOCK (-43)  /* a rate or buffer length that is no number of samples */
+#define DAQ_ERROR_RATE_NOT_SUPPORTED (-44)    /* beyond what the device's clock can make */
+#define DAQ_ERROR_CLOCK_NOT_SUPPORTED (-45)   /* the device (or a task over several) has no usable sample clock */
 
 /* Task attributes */
 #define DAQ_ATTR_NUM_CHANNELS 0x2181 /* uint32_t: channels in the task after list expansion */
+#define DAQ_ATTR_SAMPLE_RATE 0x3101      /* double: samples per second per channel the device keeps; 0 on demand */
+#define DAQ_ATTR_SAMPLES_ACQUIRED 0x3102 /* uint64_t: samples per channel acquired since the start, lost ones included */
+#define DAQ_ATTR_READ_POSITION 0x3103    /* uint64_t: index of the first sample of the latest read (time = index / rate) */
 
 /* Values */
 #define DAQ_VAL_CFG_DEFAULT (-1)        /* terminal configuration: the device's default */
 #define DAQ_VAL_VOLTS 10348             /* units */
 #define DAQ_VAL_GROUP_BY_CHANNEL 0      /* fill mode: all samples of channel 0, then channel 1, ... */
 #define DAQ_VAL_GROUP_BY_SCAN_NUMBER 1  /* fill mode: interleaved, one scan after the other */
+#define DAQ_VAL_READ_ALL_AVAILABLE (-1) /* samples per channel: whatever has arrived, at once (device-clocked tasks) */
 
 TOVANEK_DAQ_EXPORT int32_t DaqCreateTask(const char *taskName, uint32_t *task);
 TOVANEK_DAQ_EXPORT int32_t DaqAddVoltageChannels(uint32_t task, const char *physicalChannels,
                                                  const char *nameToAssign, int32_t terminalConfig,
                                                  double minVal, double maxVal, int32_t units,
                                                  const char *customScaleName);
+/* Makes the task device-clocked: continuous at `rate` samples per second per channel (rounded by the
+ * device; DAQ_ATTR_SAMPLE_RATE tells the rate used), buffered for `bufferSamplesPerChannel` samples
+ * per channel. After the channels are added, before the task starts; all channels on one device. */
+TOVANEK_DAQ_EXPORT int32_t DaqCfgSampleClock(uint32_t task, double rate, uint64_t bufferSamplesPerChannel);
 TOVANEK_DAQ_EXPORT int32_t DaqGetTaskAttribute(uint32_t task, int32_t attribute, void *value);
 TOVANEK_DAQ_EXPORT int32_t DaqStartTask(uint32_t task);
 TOVANEK_DAQ_EXPORT int32_t DaqReadAnalog(uint32_t task, int32_t samplesPerChannel, double timeoutSeconds,

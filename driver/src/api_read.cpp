@@ -1,4 +1,5 @@
-// The exported DaqReadAnalog: argument checks, the implicit start, and a read bounded by its time-out.
+// The exported DaqReadAnalog: argument checks, the implicit start, and a read bounded by its time-out,
+// on demand or from a device-clocked task's buffer.
 #include <chrono>
 #include <cmath>
 #include <sstream>
@@ -21,10 +22,28 @@ struct ReadRequest {
     uint32_t arraySizeInSamples;
 };
 
-int32_t checkRequest(const ReadRequest &request, const Task &task, std::string &detail) {
-    if (request.samplesPerChannel < 1) {
+int32_t checkSamplesPerChannel(const ReadRequest &request, const Task &task, std::string &detail) {
+    if (request.samplesPerChannel == DAQ_VAL_READ_ALL_AVAILABLE && !task.clocked()) {
+        detail = "samples per channel -1 (all available) needs a device-clocked task; set its sample clock first";
+        return DAQ_ERROR_INVALID_SAMPLES_PER_CHANNEL;
+    }
+    if (request.samplesPerChannel < 1 && request.samplesPerChannel != DAQ_VAL_READ_ALL_AVAILABLE) {
         detail = "samples per channel must be 1 or more, not " + std::to_string(request.samplesPerChannel);
         return DAQ_ERROR_INVALID_SAMPLES_PER_CHANNEL;
+    }
+    return DAQ_SUCCESS;
+}
+
+// All available needs room for one scan at least.
+uint64_t scansNeeded(const ReadRequest &request) {
+    return request.samplesPerChannel == DAQ_VAL_READ_ALL_AVAILABLE ? 1
+                                                                   : static_cast<uint64_t>(request.samplesPerChannel);
+}
+
+int32_t checkRequest(const ReadRequest &request, const Task &task, std::string &detail) {
+    const int32_t status = checkSamplesPerChannel(request, task, detail);
+    if (status < 0) {
+        return status;
     }
     if (!(request.timeoutSeconds >= 0.0 && request.timeoutSeconds <= kMaxTimeoutSeconds)) {
         detail = "the time-out must be from 0 to 86400 seconds";
@@ -42,7 +61,7 @@ int32_t checkRequest(const ReadRequest &request, const Task &task, std::string &
         detail = "the task has no channels to read";
         return DAQ_ERROR_NO_CHANNELS;
     }
-    const uint64_t needed = uint64_t{task.channelCount()} * static_cast<uint64_t>(request.samplesPerChannel);
+    const uint64_t needed = uint64_t{task.channelCount()} * scansNeeded(request);
     if (needed > request.arraySizeInSamples) {
         detail = "the read array holds " + std::to_string(request.arraySizeInSamples) + " samples; " +
                  std::to_string(needed) + " are needed";
@@ -73,16 +92,23 @@ extern "C" int32_t DaqReadAnalog(uint32_t task, int32_t samplesPerChannel, doubl
         if (status < 0) {
             return status;
         }
-        if (!opened.running()) {
-            opened.start();
-        }
         const bool groupByScan = fillMode == DAQ_VAL_GROUP_BY_SCAN_NUMBER;
-        status = opened.read(samplesPerChannel, groupByScan, readArray, deadlineAfter(timeoutSeconds), detail);
+        const Deadline deadline = deadlineAfter(timeoutSeconds);
+        int32_t samplesRead = samplesPerChannel;
+        if (opened.clocked()) {
+            status = opened.readClocked(samplesPerChannel, groupByScan, readArray, arraySizeInSamples, deadline,
+                                        samplesRead, detail);
+        } else {
+            if (!opened.running()) {
+                opened.start();
+            }
+            status = opened.read(samplesPerChannel, groupByScan, readArray, deadline, detail);
+        }
         if (status == DAQ_ERROR_TIMEOUT) {
             explainTimeout(timeoutSeconds, detail);
         }
         if (status >= 0 && samplesPerChannelRead != nullptr) {
-            *samplesPerChannelRead = samplesPerChannel;
+            *samplesPerChannelRead = samplesRead;
         }
         return status;
     });

@@ -54,14 +54,17 @@ extern "C" int32_t DaqStopTask(uint32_t task) {
 }
 
 // Looked up and cleared in one step under the table's lock, so that two threads clearing one
-// handle clear it once. An operation still running on the task finishes on it undisturbed.
+// handle clear it once. An operation still running on the task finishes on it undisturbed, but for
+// a device-clocked read waiting for samples, which ends at once.
 extern "C" int32_t DaqClearTask(uint32_t task) {
     return runOperation("DaqClearTask", [task](DriverState &state, std::string &detail) {
-        if (!state.tasks.find(task)) {
+        const std::shared_ptr<Task> cleared = state.tasks.find(task);
+        if (!cleared) {
             detail = "task handle " + std::to_string(task) + " is not an open task";
             return DAQ_ERROR_INVALID_TASK;
         }
         state.tasks.clear(task);
+        cleared->abandon();
         return DAQ_SUCCESS;
     });
 }
@@ -71,11 +74,23 @@ extern "C" int32_t DaqGetTaskAttribute(uint32_t task, int32_t attribute, void *v
         if (value == nullptr) {
             return nullArgument("value", detail);
         }
-        if (attribute != DAQ_ATTR_NUM_CHANNELS) {
-            detail = "unknown attribute " + std::to_string(attribute);
-            return DAQ_ERROR_UNKNOWN_ATTRIBUTE;
+        switch (attribute) {
+            case DAQ_ATTR_NUM_CHANNELS:
+                *static_cast<uint32_t *>(value) = opened.channelCount();
+                break;
+            case DAQ_ATTR_SAMPLE_RATE:
+                *static_cast<double *>(value) = opened.sampleRate();
+                break;
+            case DAQ_ATTR_SAMPLES_ACQUIRED:
+                *static_cast<uint64_t *>(value) = opened.samplesAcquired();
+                break;
+            case DAQ_ATTR_READ_POSITION:
+                *static_cast<uint64_t *>(value) = opened.readPosition();
+                break;
+            default:
+                detail = "unknown attribute " + std::to_string(attribute);
+                return DAQ_ERROR_UNKNOWN_ATTRIBUTE;
         }
-        *static_cast<uint32_t *>(value) = opened.channelCount();
         return DAQ_SUCCESS;
     });
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "driver_config.h"
+#include "tovanek_daq.h"
 
 namespace tovanek::daq {
 
@@ -24,6 +25,40 @@ struct VoltageRange {
 
 using Deadline = std::chrono::steady_clock::time_point;
 using Instant = std::chrono::steady_clock::time_point;
+
+// What a device-clocked task asks of its device: its channels in task order, each with its task's
+// range, the rate per channel and the buffer's length in samples per channel.
+struct StreamRequest {
+    std::vector<uint32_t> channels;
+    std::vector<VoltageRange> ranges;
+    double rate;
+    uint64_t bufferSamplesPerChannel;
+};
+
+// A device's sample clock running for one task. Sample k of every channel is taken at the start's
+// instant plus k / rate(). Used by one task under that task's lock, so it guards nothing itself; a
+// backend that fills it from a thread of its own guards that hand-over inside.
+class SampleStream {
+public:
+    virtual ~SampleStream() = default;
+    // The rate the device keeps, per channel: the asked rate rounded to one the device can make.
+    virtual double rate() const = 0;
+    // Starts sample 0 now, counting afresh and forgetting any earlier failure; stop freezes the count.
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    // Samples per channel acquired since the start, read or not, lost ones included.
+    virtual uint64_t acquired() const = 0;
+    // The index of the next sample a take moves out.
+    virtual uint64_t position() const = 0;
+    // Samples per channel waiting to be taken, or a failure with its text (samples lost to a full
+    // buffer, a device gone); a failure repeats on every call until the next start.
+    virtual int32_t ready(uint64_t &count, std::string &error) = 0;
+    // When `count` samples will be waiting at the earliest; a backend that cannot tell says soon.
+    virtual Instant expectedReadyAt(uint64_t count) const = 0;
+    // Moves the next `count` (at most ready) samples of each channel into `values`: channel c's
+    // sample i at values[c * channelStride + i * sampleStride].
+    virtual void take(uint64_t count, double *values, size_t channelStride, size_t sampleStride) = 0;
+};
 
 class Device {
 public:
@@ -45,6 +80,15 @@ public:
         (void)ranges;
         (void)taskStart;
         return readScan(channels, volts, deadline, error);
+    }
+    // Sets up the device's sample clock for one task reading `request` (channels of this device);
+    // the stream starts when the task does. A device without a usable clock keeps this default.
+    virtual int32_t openStream(const StreamRequest &request, std::unique_ptr<SampleStream> &stream,
+                               std::string &error) {
+        (void)request;
+        (void)stream;
+        error = "device \"" + name() + "\" has no sample clock the driver can use; read it on demand";
+        return DAQ_ERROR_CLOCK_NOT_SUPPORTED;
     }
 };
 

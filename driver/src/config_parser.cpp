@@ -25,6 +25,8 @@ constexpr double kMaxReadDelayMs = 600000.0;
 constexpr double kMaxFrequencyHz = 100000.0;
 constexpr double kMaxVolts = 1.0e6;
 constexpr size_t kMaxHarmonics = 32;
+constexpr double kMaxAggregateRate = 1.0e9;
+constexpr double kMaxFaultSeconds = 86400.0;
 
 // Collects the first problem found, with its place in the file.
 class Problems {
@@ -184,10 +186,13 @@ bool readSimFaults(TableReader &device, SimFaults &faults) {
     TableReader reader(*table, "[sim.faults]", device.problems());
     int64_t failRead = 0;
     double delayMs = 0.0;
-    const bool read = reader.onlyKeys({"fail_read", "read_delay_ms", "never_answer"}) &&
-                      reader.integer("fail_read", failRead, 0, INT64_MAX) &&
-                      reader.number("read_delay_ms", delayMs, 0.0, kMaxReadDelayMs) &&
-                      reader.boolean("never_answer", faults.neverAnswer);
+    const bool read =
+        reader.onlyKeys({"fail_read", "read_delay_ms", "never_answer", "overrun_after_s", "vanish_after_s"}) &&
+        reader.integer("fail_read", failRead, 0, INT64_MAX) &&
+        reader.number("read_delay_ms", delayMs, 0.0, kMaxReadDelayMs) &&
+        reader.boolean("never_answer", faults.neverAnswer) &&
+        reader.number("overrun_after_s", faults.overrunAfterSeconds, 0.0, kMaxFaultSeconds) &&
+        reader.number("vanish_after_s", faults.vanishAfterSeconds, 0.0, kMaxFaultSeconds);
     faults.failReadNumber = static_cast<uint64_t>(failRead);
     faults.readDelaySeconds = delayMs / 1000.0;
     return read;
@@ -293,10 +298,12 @@ bool readSimDevice(const toml::table &table, SimDeviceConfig &device, Problems &
     int64_t seed = static_cast<int64_t>(device.seed);
     const bool read =
         reader.onlyKeys({"name", "channels", "minimum", "maximum", "waveform", "frequency", "amplitude", "harmonics",
-                         "noise", "seed", "faults"}) &&
+                         "noise", "seed", "max_aggregate_rate", "faults"}) &&
         readName(reader, device.name, names) && reader.integer("channels", channels, 1, kMaxSimChannels) &&
         readRange(reader, "minimum", "maximum", device.minimum, device.maximum) && readSimSignal(reader, device) &&
-        reader.integer("seed", seed, 0, INT64_MAX) && readSimFaults(reader, device.faults);
+        reader.integer("seed", seed, 0, INT64_MAX) &&
+        reader.number("max_aggregate_rate", device.maxAggregateRate, 1.0, kMaxAggregateRate) &&
+        readSimFaults(reader, device.faults);
     device.channelCount = static_cast<uint32_t>(channels);
     device.seed = static_cast<uint64_t>(seed);
     return read;

@@ -13,6 +13,8 @@ struct SimFaults {
     uint64_t failReadNumber = 0;      // the Nth read of the device fails; 0 = never
     double readDelaySeconds = 0.0;    // added to every read
     bool neverAnswer = false;         // every read waits for its time-out and fails
+    double overrunAfterSeconds = 0.0; // a device-clocked run overruns its buffer this long after its start; 0 = never
+    double vanishAfterSeconds = 0.0;  // a device-clocked run loses its device this long after its start; 0 = never
 };
 
 struct SimDeviceConfig {
@@ -27,6 +29,7 @@ struct SimDeviceConfig {
     // White noise's RMS in volts; the default is that of the former uniform noise of 1 % of 10 V peak.
     double noise = 0.1 * std::numbers::inv_sqrt3;
     uint64_t seed = 1;
+    double maxAggregateRate = 10.0e6; // samples per second over all channels of a device-clocked task
     SimFaults faults;
 };
 

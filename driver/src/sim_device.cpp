@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "sim_signal.h"
+#include "sim_stream.h"
 #include "tovanek_daq.h"
 
 namespace tovanek::daq {
@@ -38,6 +39,13 @@ public:
                              Instant taskStart, double *volts, Deadline deadline, std::string &error) override {
         return readWith(
             channels, [&ranges](size_t i) { return ranges[i]; }, taskStart, volts, deadline, error);
+    }
+
+    // A device-clocked run computes its samples from the clock alone and shares nothing with the
+    // on-demand reads, so it needs neither the read lock nor the on-demand faults.
+    int32_t openStream(const StreamRequest &request, std::unique_ptr<SampleStream> &stream,
+                       std::string &error) override {
+        return openSimStream(signal_, request, stream, error);
     }
 
 private:

@@ -34,7 +34,36 @@ int32_t checkMeasurable(const ParsedChannel &added, VoltageRange range, std::str
 
 }  // namespace
 
+void Task::start() {
+    running_ = true;
+    startedAt_ = std::chrono::steady_clock::now();
+    onDemandScans_ = 0;
+    readPosition_ = 0;
+    if (stream_) {
+        stream_->start();
+    }
+    ++runs_;
+}
+
+void Task::stop() {
+    if (stream_ && running_) {
+        stream_->stop();
+    }
+    running_ = false;
+    ++runs_;
+    wake_.notify_all();
+}
+
+void Task::abandon() {
+    abandoned_ = true;
+    wake_.notify_all();
+}
+
 int32_t Task::addChannels(const std::vector<ParsedChannel> &parsed, VoltageRange range, std::string &error) {
+    if (stream_) {
+        error = "the task has a sample clock already; add every channel before DaqCfgSampleClock";
+        return DAQ_ERROR_INVALID_CALL_ORDER;
+    }
     std::set<std::pair<Device *, uint32_t>> taken;
     for (const TaskChannel &existing : channels_) {
         taken.emplace(existing.device, existing.channel);
@@ -107,6 +136,8 @@ int32_t Task::read(int32_t samplesPerChannel, bool groupByScan, double *values, 
             return status;
         }
     }
+    readPosition_ = onDemandScans_;
+    onDemandScans_ += scans;
     return DAQ_SUCCESS;
 }
 

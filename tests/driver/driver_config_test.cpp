@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +50,30 @@ Probe readTimes(const char *list, int reads, double timeout) {
     };
 }
 
+// Reads 40 scans of all eight channels of Sim1, then of Sim2; "alike: N" counts the channels whose
+// readouts never differ by more than the noise could make them.
+std::string builtInDevicesAlike() {
+    std::vector<double> devices[2];
+    for (int device = 0; device < 2; ++device) {
+        uint32_t task = 0;
+        DaqCreateTask("", &task);
+        const std::string list = "Sim" + std::to_string(device + 1) + "/ai0:7";
+        DaqAddVoltageChannels(task, list.c_str(), "", -1, -10.0, 10.0, DAQ_VAL_VOLTS, nullptr);
+        devices[device].resize(8 * 40);
+        DaqReadAnalog(task, 40, 1.0, DAQ_VAL_GROUP_BY_CHANNEL, devices[device].data(), 8 * 40, nullptr, nullptr);
+        DaqClearTask(task);
+    }
+    int alike = 0;
+    for (size_t channel = 0; channel < 8; ++channel) {
+        double largest = 0.0;
+        for (size_t scan = 0; scan < 40; ++scan) {
+            largest = std::max(largest, std::abs(devices[0][channel * 40 + scan] - devices[1][channel * 40 + scan]));
+        }
+        alike += largest < 1.0;
+    }
+    return "alike: " + std::to_string(alike);
+}
+
 std::string twoOperations() {
     uint32_t task = 0;
     std::string seen = status(DaqCreateTask("", &task));
@@ -88,6 +114,7 @@ seed = 7
 std::vector<ConfigCase> configCases() {
     return {
         {"empty file keeps the built-in devices", "", physicalChannels, {builtInList()}},
+        {"the built-in devices have waveforms of their own", "", builtInDevicesAlike, {"alike: 0"}},
         {"declared devices replace the built-in ones", kSim3, physicalChannels,
          {"Sim3/ai0, Sim3/ai1, Sim3/ai2, Sim3/ai3"}},
         {"the third read fails, the others succeed",
@@ -171,6 +198,10 @@ std::vector<ConfigCase> configCases() {
          {"-40 -40 |", "line 4", "used twice"}},
         {"remote without an ip uri", "[iio]\n[[iio.remote]]\nname = \"bench\"\nuri = \"local:\"\n", twoOperations,
          {"-40 -40 |", "\"uri\""}},
+        {"no aggregate rate", "[[sim]]\nname = \"A\"\nmax_aggregate_rate = 0\n", twoOperations,
+         {"-40 -40 |", "line 3", "\"max_aggregate_rate\" in [[sim]] must be from 1 to 1e+09"}},
+        {"an overrun before the start", "[[sim]]\nname = \"A\"\n[sim.faults]\noverrun_after_s = -1\n", twoOperations,
+         {"-40 -40 |", "\"overrun_after_s\" in [sim.faults] must be from 0 to 86400"}},
         {"unknown IIO key", "[iio]\nlocals = true\n", twoOperations, {"-40 -40 |", "unknown key \"locals\""}},
         {"a named file that does not exist", nullptr, twoOperations, {"-40 -40 |", "cannot be read"}},
         {"a folder named as the file", kAFolder, twoOperations, {"-40 -40 |", "daq.toml\" is a folder, not a file"}},

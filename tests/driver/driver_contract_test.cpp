@@ -263,6 +263,36 @@ TEST(TaskLifecycle, ATaskNamedAtCreationIsNamedInItsFailures) {
     EXPECT_NE(latestErrorText().find("task \"group A\""), std::string::npos) << latestErrorText();
 }
 
+// A device keeps a sample clock (TOVANEK_TEST_CLOCK unset) or, where its backend has none yet
+// (TOVANEK_TEST_CLOCK=none), refuses one with a status and a text naming it; either way the task
+// still reads on demand.
+TEST(TaskLifecycle, ADeviceKeepsASampleClockOrRefusesItAndStillReadsOnDemand) {
+    const bool clocked = tovanek::test::environmentOr("TOVANEK_TEST_CLOCK", "kept") != "none";
+    ScopedTask task;
+    ASSERT_EQ(task.add(dev() + "/ai0"), DAQ_SUCCESS);
+    const int32_t status = DaqCfgSampleClock(task.handle(), 100.0, 1000);
+    const std::string text = latestErrorText();
+    double rate = -1.0;
+    EXPECT_EQ(DaqGetTaskAttribute(task.handle(), DAQ_ATTR_SAMPLE_RATE, &rate), DAQ_SUCCESS);
+    std::vector<double> values(1000);
+    int32_t samplesRead = -1;
+    ASSERT_EQ(DaqReadAnalog(task.handle(), clocked ? DAQ_VAL_READ_ALL_AVAILABLE : 1, 0.0, DAQ_VAL_GROUP_BY_SCAN_NUMBER,
+                            values.data(), 1000, &samplesRead, nullptr),
+              DAQ_SUCCESS)
+        << latestErrorText();
+    if (clocked) {
+        EXPECT_EQ(status, DAQ_SUCCESS);
+        EXPECT_EQ(rate, 100.0);
+        EXPECT_GE(samplesRead, 1);
+        return;
+    }
+    EXPECT_EQ(status, DAQ_ERROR_CLOCK_NOT_SUPPORTED);
+    EXPECT_EQ(rate, 0.0);
+    EXPECT_EQ(samplesRead, 1);
+    EXPECT_NE(text.find(dev()), std::string::npos) << text;
+    EXPECT_NE(text.find("not supported"), std::string::npos) << text;
+}
+
 constexpr double kSentinel = -12345.678;
 
 bool withinDeviceRange(double volts) {

@@ -2,7 +2,7 @@
 // tones at known frequencies and white noise of known RMS.
 //
 // Runs with a configuration of two identical devices, SimA and SimB, so that two tasks read the same
-// values, SimC for range checks, and the noiseless tones Tone and Rich, the flat noisy Hiss and Quiet
+// values, SimD, which differs from them in its seed alone, SimC for range checks, and the noiseless tones Tone and Rich, the flat noisy Hiss and Quiet
 // and the noiseless sawtooth Saw (see CMakeLists.txt).
 #include <gtest/gtest.h>
 
@@ -111,15 +111,45 @@ TEST(SimDevice, OneTaskReadsChannelsOfSeveralDevices) {
     EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](double v) { return v >= -5 && v <= 5; }));
 }
 
-// Today's scan-counted waveforms stay as they were: ai0's sawtooth climbs from -8 V to 8 V over 40 scans.
+// A waveform without a frequency counts scans: ai0's sawtooth climbs 16 V (-8 V to 8 V) over 40 scans,
+// from a phase its device's seed sets, and falls back once per period.
 TEST(SimDevice, AWaveformWithoutAFrequencyFollowsTheScansDelivered) {
     ScopedTask task;
     ASSERT_EQ(task.add("Saw/ai0", -10, 10), DAQ_SUCCESS);
     const int32_t scans = 100;
     const std::vector<double> values = readScans(task, scans, DAQ_VAL_GROUP_BY_SCAN_NUMBER);
-    for (int32_t scan = 0; scan < scans; ++scan) {
-        const double cycle = std::fmod(scan / 40.0, 1.0);
-        EXPECT_NEAR(values[scan], 8.0 * (2.0 * cycle - 1.0), 1e-9) << "scan " << scan;
+    int falls = 0;
+    for (int32_t scan = 1; scan < scans; ++scan) {
+        const double step = values[scan] - values[scan - 1];
+        if (step < 0.0) {
+            ++falls;
+            EXPECT_NEAR(step, 0.4 - 16.0, 1e-9) << "scan " << scan;
+        } else {
+            EXPECT_NEAR(step, 0.4, 1e-9) << "scan " << scan;
+        }
+        if (scan >= 40) {
+            EXPECT_NEAR(values[scan], values[scan - 40], 1e-9) << "scan " << scan;
+        }
+    }
+    EXPECT_GE(falls, 2);
+    EXPECT_LE(falls, 3);
+}
+
+// SimA and SimD differ only in their seeds.
+TEST(SimDevice, DevicesOfDifferentSeedsHaveWaveformsOfTheirOwn) {
+    ScopedTask a;
+    ScopedTask d;
+    ASSERT_EQ(a.add("SimA/ai0:3", -5, 5), DAQ_SUCCESS);
+    ASSERT_EQ(d.add("SimD/ai0:3", -5, 5), DAQ_SUCCESS);
+    const int32_t scans = 40;
+    const std::vector<double> first = readScans(a, scans, DAQ_VAL_GROUP_BY_CHANNEL);
+    const std::vector<double> second = readScans(d, scans, DAQ_VAL_GROUP_BY_CHANNEL);
+    for (int32_t channel = 0; channel < 4; ++channel) {
+        double largest = 0.0;
+        for (int32_t scan = 0; scan < scans; ++scan) {
+            largest = std::max(largest, std::abs(first[channel * scans + scan] - second[channel * scans + scan]));
+        }
+        EXPECT_GT(largest, 1.0) << "channel " << channel << " differs only by noise";
     }
 }
 
