@@ -1,5 +1,5 @@
 // A Start naming a machine still connecting: it says so, waits on its own timer, then runs the
-// specified Start sequence unchanged, or its failure report when the machine never answered.
+// usual Start sequence unchanged, or its failure report when the machine never answered.
 #include "acquisition_state.h"
 #include "connecting_start.h"
 #include "control_catalogue.h"

@@ -174,7 +174,7 @@ int32_t DaqGetTaskChannelNames(uint32_t task, char *buffer, uint32_t size) {
 }
 
 // A question that changes nothing, asked by every Start: it joins the sequence only when it finds a
-// machine still connecting, so that the sequences of every other Start stay exactly the specified ones.
+// machine still connecting, so that the sequences of every other Start stay exactly as they were.
 // callCounts counts every asking.
 int32_t DaqGetConnectingMachines(const char *channels, char *buffer, uint32_t size) {
     const int32_t connecting = platform.Answer("DaqGetConnectingMachines");
