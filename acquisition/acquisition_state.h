@@ -33,6 +33,13 @@ typedef struct RecordingControl {
     GroupSettings settingsB;
 } RecordingControl;
 
+/* A Start waiting for remote machines that its channel lists name and that are still connecting. */
+typedef struct DeferredStart {
+    bool waiting;
+    char channelsA[CHANNEL_TEXT_SIZE];
+    char channelsB[CHANNEL_TEXT_SIZE];
+} DeferredStart;
+
 typedef struct AcquisitionState {
     int32_t panelHandle;
     ChannelGroup groupA;
@@ -40,6 +47,7 @@ typedef struct AcquisitionState {
     RecordingControl recording;
     uint64_t groupBTicksPerRead; /* at least 1 while the timer runs */
     uint64_t ticksUntilGroupBRead;
+    DeferredStart deferredStart;
 } AcquisitionState;
 
 extern AcquisitionState acquisitionState;

@@ -6,6 +6,7 @@
 #include "acquisition_callbacks.h"
 #include "acquisition_state.h"
 #include "chart_setup.h"
+#include "connecting_start.h"
 #include "control_catalogue.h"
 #include "daq.h"
 #include "failure_exit.h"
@@ -83,6 +84,8 @@ static int32_t StartAcquisition(int panel, int control)
     GroupSettings settingsB = ReadGroupSettings(panel, &groupBControls);
     uint64_t groupBTicksPerRead = GroupBTicksPerRead(settingsA.intervalMs, settingsB.intervalMs);
     SetChartTimeAxis(panel, PANEL_CHART_B, groupBTicksPerRead * settingsA.intervalMs);
+    if (DeferStartWhileConnecting(panel, &settingsA, &settingsB))
+        return 0;
 
     /* A Start after one that ran out of memory would otherwise leak the tasks it replaces. */
     StopCallback(panel, control, UI_EVENT_COMMIT, NULL, 0, 0);

@@ -1,22 +1,17 @@
 // Ends an acquisition: timer off first, so that no read follows; then both tasks stopped and released.
+// A Start still waiting for a machine to connect is forgotten too.
 #include <stddef.h>
 
 #include "acquisition_callbacks.h"
 #include "acquisition_state.h"
+#include "connecting_start.h"
 #include "control_catalogue.h"
 #include "daq.h"
 #include "recording_hooks.h"
 #include "ui.h"
 
-int StopCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2)
+static void ReleaseTasks(int panel)
 {
-    (void)control;
-    (void)callbackData;
-    (void)eventData1;
-    (void)eventData2;
-    if (event != UI_EVENT_COMMIT || acquisitionState.groupA.taskHandle == 0)
-        return 0;
-
     UiSetAttribute(panel, PANEL_TIMER, UI_ATTR_ENABLED, 0);
     DaqStopTask(acquisitionState.groupA.taskHandle);
     DaqClearTask(acquisitionState.groupA.taskHandle);
@@ -26,5 +21,18 @@ int StopCallback(int panel, int control, int event, void *callbackData, int even
     acquisitionState.groupA.taskHandle = 0;
     acquisitionState.groupB.taskHandle = 0;
     EndRecording("stopped");
+}
+
+int StopCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2)
+{
+    (void)control;
+    (void)callbackData;
+    (void)eventData1;
+    (void)eventData2;
+    if (event != UI_EVENT_COMMIT)
+        return 0;
+    if (acquisitionState.groupA.taskHandle != 0)
+        ReleaseTasks(panel);
+    CancelDeferredStart(panel);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <stddef.h>
 
 #include "acquisition_callbacks.h"
+#include "connecting_start.h"
 #include "panel_callback.h"
 #include "recording_callbacks.h"
 
@@ -15,5 +16,6 @@ const UiCallbackEntry callbackTable[] = {
     {"RecordCallback", RecordCallback, NULL},
     {"RecordFolderCallback", RecordFolderCallback, NULL},
     {"RecordingPollCallback", RecordingPollCallback, NULL},
+    {"ConnectPollCallback", ConnectPollCallback, NULL},
     {NULL, NULL, NULL},
 };

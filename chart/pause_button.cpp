@@ -11,7 +11,9 @@ PauseButton::PauseButton(ChartViewport &chart) : QToolButton(&chart.Widget()), c
     setAccessibleName("Pause view");
     setToolTip("Holds the picture still while acquisition goes on (Space; End returns to live)");
     ShowState(false);
-    connect(this, &QToolButton::clicked, this, [this](bool paused) { chart_.View().SetPaused(chart_.Live(), paused); });
+    // The state change, not the click, so that keys and accessible actions pause too; the view ignores
+    // the echo of its own change.
+    connect(this, &QToolButton::toggled, this, [this](bool paused) { chart_.View().SetPaused(chart_.Live(), paused); });
     connect(&chart.View(), &ChartView::pausedChanged, this, &PauseButton::ShowState);
 }
 

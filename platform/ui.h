@@ -13,7 +13,8 @@
 extern "C" {
 #endif
 
-/* Event codes */
+/* Event codes. A button commits when clicked; a checkable one when its state changes, however it was
+ * changed (mouse, key, accessible action, restored settings), except by UiSetToggle. */
 #define UI_EVENT_COMMIT 1
 #define UI_EVENT_CLOSE 11
 #define UI_EVENT_TIMER_TICK 15

@@ -155,4 +155,8 @@ int32_t DaqExpandChannelList(const char *physicalChannels, char *buffer, uint32_
 int32_t DaqGetTaskChannelNames(uint32_t task, char *buffer, uint32_t bufferSize) {
     return Real().getTaskChannelNames(task, buffer, bufferSize);
 }
+
+int32_t DaqGetConnectingMachines(const char *physicalChannels, char *buffer, uint32_t bufferSize) {
+    return Real().getConnectingMachines(physicalChannels, buffer, bufferSize);
+}
 }

@@ -36,10 +36,19 @@ constexpr unsigned int networkTimeoutMs = 2000;
 // The pause before trying an unreached machine again, doubled after each failure up to the last.
 constexpr std::chrono::milliseconds firstRetryPause{1000};
 constexpr std::chrono::milliseconds longestRetryPause{30000};
+// The longest a caller waits for a machine's first connection: the probe's 2 s, libiio's 5 s to
+// open a network context and the 2 s of the first request, rounded up.
+constexpr std::chrono::milliseconds connectionTimeout{10000};
+constexpr std::string_view stillConnecting = "still connecting";
 
 struct Machine {
     std::string name;       // the device-name prefix, without its '.'
     std::string state;      // "still connecting", "" once reached, or why it cannot be
+
+    bool holds(std::string_view deviceName) const {
+        return deviceName.size() > name.size() + 1 && deviceName.starts_with(name) && deviceName[name.size()] == '.';
+    }
+    bool connecting() const { return state == stillConnecting; }
 };
 
 // What the threads report to: shared by them and the RemoteMachines object.
@@ -148,7 +157,7 @@ class ThreadedRemoteMachines final : public RemoteMachines {
 public:
     explicit ThreadedRemoteMachines(const IioConfig &config) : reports_(std::make_shared<Reports>()) {
         for (const RemoteContextConfig &remote : config.remotes) {
-            reports_->machines.push_back({remote.name, "still connecting"});
+            reports_->machines.push_back({remote.name, std::string(stillConnecting)});
         }
         const VoltageRange range{config.defaultMinimum, config.defaultMaximum};
         for (size_t index = 0; index < config.remotes.size(); ++index) {
@@ -176,13 +185,26 @@ public:
     std::string whyUnreached(std::string_view deviceName) const override {
         const std::lock_guard guard(reports_->lock);
         for (const Machine &machine : reports_->machines) {
-            const bool ofMachine = deviceName.size() > machine.name.size() + 1 &&
-                                   deviceName.starts_with(machine.name) && deviceName[machine.name.size()] == '.';
-            if (ofMachine && !machine.state.empty()) {
+            if (machine.holds(deviceName) && !machine.state.empty()) {
                 return machine.name + ": " + machine.state;
             }
         }
         return "";
+    }
+
+    std::string connectingMachine(std::string_view deviceName) const override {
+        const std::lock_guard guard(reports_->lock);
+        const Machine *machine = machineHolding(deviceName);
+        return machine && machine->connecting() ? machine->name : "";
+    }
+
+    // Every first attempt notifies `settled` when it ends, reached or not.
+    void awaitConnection(std::string_view deviceName) override {
+        std::unique_lock guard(reports_->lock);
+        reports_->settled.wait_for(guard, connectionTimeout, [this, deviceName] {
+            const Machine *machine = machineHolding(deviceName);
+            return reports_->stopping || !machine || !machine->connecting();
+        });
     }
 
     bool awaitSettled(std::chrono::milliseconds limit) override {
@@ -191,6 +213,16 @@ public:
     }
 
 private:
+    // Called with the reports' lock held.
+    const Machine *machineHolding(std::string_view deviceName) const {
+        for (const Machine &machine : reports_->machines) {
+            if (machine.holds(deviceName)) {
+                return &machine;
+            }
+        }
+        return nullptr;
+    }
+
     void start(size_t index, const RemoteContextConfig &remote, VoltageRange range) {
         const std::lock_guard guard(reports_->lock);
         try {

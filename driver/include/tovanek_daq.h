@@ -97,6 +97,11 @@ TOVANEK_DAQ_EXPORT int32_t DaqExpandChannelList(const char *physicalChannels, ch
 TOVANEK_DAQ_EXPORT int32_t DaqGetTaskChannelNames(uint32_t task, char *buffer, uint32_t bufferSize);
 /* Number of tasks created and not yet cleared; for leak checks and diagnostics. */
 TOVANEK_DAQ_EXPORT int32_t DaqGetOpenTaskCount(uint32_t *count);
+/* Never waits: the number of configured remote machines named by the list's entries whose first
+ * connection is still in progress (0 when none), their names written as "bench2, far" into the buffer,
+ * cut to fit and terminated (nothing written with a NULL buffer or a size of 0). DaqAddVoltageChannels
+ * on such a list waits for those machines; a window asks this first and waits without blocking. */
+TOVANEK_DAQ_EXPORT int32_t DaqGetConnectingMachines(const char *physicalChannels, char *buffer, uint32_t bufferSize);
 
 #ifdef __cplusplus
 }

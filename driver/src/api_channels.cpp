@@ -2,9 +2,11 @@
 //
 // Adding checks every argument, then adds the whole list or nothing.
 #include <cmath>
+#include <cstring>
 
 #include "channel_list.h"
 #include "channel_names.h"
+#include "connecting_machines.h"
 #include "driver_state.h"
 #include "tovanek_daq.h"
 
@@ -36,6 +38,15 @@ int32_t checkSettings(int32_t terminalConfig, double minVal, double maxVal, int3
     return DAQ_SUCCESS;
 }
 
+// Only adding waits, under its task's lock alone: expanding a list is what a window asks while it
+// draws, so it answers "still connecting" at once instead.
+void awaitNamedMachines(const char *list, const Registry &registry) {
+    const size_t length = strnlen(list, kMaxChannelListLength + 1);
+    if (length <= kMaxChannelListLength) {
+        awaitConnectingMachines(std::string_view(list, length), registry);
+    }
+}
+
 }  // namespace
 
 extern "C" int32_t DaqAddVoltageChannels(uint32_t task, const char *physicalChannels, const char *,
@@ -49,6 +60,7 @@ extern "C" int32_t DaqAddVoltageChannels(uint32_t task, const char *physicalChan
         int32_t status = checkSettings(terminalConfig, minVal, maxVal, units, customScaleName, detail);
         std::vector<ParsedChannel> parsed;
         if (status == DAQ_SUCCESS) {
+            awaitNamedMachines(physicalChannels, *state.registry);
             status = parseChannelList(physicalChannels, *state.registry, parsed, detail);
         }
         if (status == DAQ_SUCCESS) {

@@ -104,6 +104,12 @@ public:
     // For a device name "<machine>.<device>" of a configured machine not reached (yet): "<machine>:
     // still connecting", or "<machine>: connection refused" and the like. "" for any other name.
     virtual std::string whyUnreached(std::string_view deviceName) const = 0;
+    // The machine of a device name "<machine>.<device>" while its first connection is in progress;
+    // "" for any other name, and for a machine reached, given up or waiting to try again.
+    virtual std::string connectingMachine(std::string_view deviceName) const = 0;
+    // Waits while the machine of `deviceName` is on its first connection, at most that machine's
+    // connection time-out; returns at once for any other name.
+    virtual void awaitConnection(std::string_view deviceName) = 0;
     // Waits at most `limit` for every machine to be reached or given up; true when all are. A
     // machine still being reached goes on on its own after this object is destroyed, so the
     // backend's code must then stay loaded.

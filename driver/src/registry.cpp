@@ -102,4 +102,16 @@ std::string Registry::whyUnreached(std::string_view name) const {
     return remote_ ? remote_->whyUnreached(name) : std::string();
 }
 
+std::string Registry::connectingMachine(std::string_view name) const {
+    const std::lock_guard guard(lock_);
+    return remote_ ? remote_->connectingMachine(name) : std::string();
+}
+
+// remote_ is set once by build() and kept until the registry goes, so the wait needs no lock of ours.
+void Registry::awaitConnection(std::string_view name) const {
+    if (remote_) {
+        remote_->awaitConnection(name);
+    }
+}
+
 }  // namespace tovanek::daq

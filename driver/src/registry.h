@@ -43,6 +43,11 @@ public:
     // For a device of a configured remote machine not reached (yet), the machine and why:
     // "bench2: still connecting", "bench2: connection refused"; "" for any other name.
     std::string whyUnreached(std::string_view name) const;
+    // The configured machine of device `name` while its first connection is in progress, else "".
+    std::string connectingMachine(std::string_view name) const;
+    // Waits while that machine is on its first connection, at most its connection time-out, without
+    // holding up look-ups of other devices meanwhile.
+    void awaitConnection(std::string_view name) const;
 
 private:
     // Called with lock_ held.

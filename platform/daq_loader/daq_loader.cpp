@@ -96,6 +96,11 @@ int32_t DaqGetTaskChannelNames(uint32_t task, char *buffer, uint32_t bufferSize)
     return d ? Forwarded(d->getTaskChannelNames(task, buffer, bufferSize)) : DAQ_ERROR_DRIVER_NOT_LOADED;
 }
 
+int32_t DaqGetConnectingMachines(const char *physicalChannels, char *buffer, uint32_t bufferSize) {
+    const DriverFunctions *d = Driver();
+    return d ? Forwarded(d->getConnectingMachines(physicalChannels, buffer, bufferSize)) : DAQ_ERROR_DRIVER_NOT_LOADED;
+}
+
 int32_t DaqGetErrorText(char *buffer, uint32_t bufferSize) {
     const DriverFunctions *d = loaderFailedLast ? nullptr : LoadedDriver();
     return d ? d->getErrorText(buffer, bufferSize) : CopyText(DriverLoadFailure(), buffer, bufferSize);

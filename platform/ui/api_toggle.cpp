@@ -1,6 +1,7 @@
 // UiGetToggle and UiSetToggle: the state of a checkable button.
 #include <QAbstractButton>
 
+#include "panel/toggle_commit.h"
 #include "run_time.h"
 #include "ui.h"
 
@@ -27,7 +28,7 @@ extern "C" int UiGetToggle(int panel, int control, int *checked) {
     });
 }
 
-// setChecked emits toggled but not clicked, and only clicked reaches the program's callback.
+// The program knows the state it sets, so its own callback is not called for it.
 extern "C" int UiSetToggle(int panel, int control, int checked) {
     return Guarded([&] {
         const ControlLookup found = FindControl(panel, control);
@@ -35,7 +36,7 @@ extern "C" int UiSetToggle(int panel, int control, int checked) {
         if (checked != 0 && checked != 1) return UI_ERR_BAD_VALUE;
         QAbstractButton *button = CheckableButton(found.widget);
         if (!button) return UI_ERR_BAD_CONTROL;
-        button->setChecked(checked == 1);
+        SetToggleQuietly(*button, checked == 1);
         return UI_SUCCESS;
     });
 }

@@ -173,6 +173,17 @@ int32_t DaqGetTaskChannelNames(uint32_t task, char *buffer, uint32_t size) {
     return status;
 }
 
+// A question that changes nothing, asked by every Start: it joins the sequence only when it finds a
+// machine still connecting, so that the sequences of every other Start stay exactly as they were.
+// callCounts counts every asking.
+int32_t DaqGetConnectingMachines(const char *channels, char *buffer, uint32_t size) {
+    const int32_t connecting = platform.Answer("DaqGetConnectingMachines");
+    if (connecting <= 0) return connecting;
+    platform.calls.push_back(Format("DaqGetConnectingMachines(%s)", channels));
+    if (buffer && size > 0) std::snprintf(buffer, size, "%s", platform.connectingMachines.c_str());
+    return connecting;
+}
+
 int32_t DaqGetPhysicalChannels(char *, uint32_t) { return Record("DaqGetPhysicalChannels", "DaqGetPhysicalChannels"); }
 
 int32_t DaqMakeChannelSelector(int panel, int control, int multiSelect) {

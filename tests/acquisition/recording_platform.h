@@ -20,6 +20,8 @@ struct RecordingPlatform {
     // Status of the Nth call of an operation, e.g. {"DaqAddVoltageChannels", 2} -> -11.
     std::map<std::pair<std::string, int>, int32_t> statuses;
     std::string errorText = "driver text";
+    // What DaqGetConnectingMachines names when a scripted status says machines are still connecting.
+    std::string connectingMachines = "bench2";
 
     std::map<std::string, int> callCounts;
     int tasksCreated = 0;

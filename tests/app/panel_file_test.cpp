@@ -67,6 +67,8 @@ const ExpectedControl kCatalogue[] = {
     {PANEL_RECORD_STATUS, "QLabel", ""},
     {PANEL_RECORD_POLL, "TimerControl", "RecordingPollCallback"},
     {PANEL_RECORD_FOLDER_PATH, "QLineEdit", ""},
+    {PANEL_CONNECT_POLL, "TimerControl", "ConnectPollCallback"},
+    {PANEL_CONNECT_STATUS, "QLabel", ""},
 };
 
 class PanelFile : public ::testing::Test {
@@ -112,6 +114,7 @@ TEST_F(PanelFile, EveryCallbackNameIsOneTheProgramRegisters) {
 
 TEST_F(PanelFile, TimerStartsDisabledStartIsOperableAndInputsAreBounded) {
     EXPECT_EQ(byId.value(PANEL_TIMER).properties.value("enabled"), "false");
+    EXPECT_EQ(byId.value(PANEL_CONNECT_POLL).properties.value("enabled"), "false");
     EXPECT_NE(byId.value(PANEL_START).properties.value("enabled"), "false");
     for (int channels : {PANEL_CHANNEL_A, PANEL_CHANNEL_B})
         EXPECT_EQ(byId.value(channels).properties.value("maxLength"), "255");

@@ -1,5 +1,6 @@
 // A chart's held view and cursors: pausing keeps the picture while points arrive, scrolling and zooming
 // show the asked span on the plot and the axes, and cursors read the points held.
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QTest>
@@ -102,6 +103,32 @@ TEST_F(HeldView, APausedPictureStaysWhileTheHistoryGrowsAndResumingShowsTheNewPo
     EXPECT_FALSE(PlotAndAxes() == held);
     EXPECT_EQ(viewport().Visible().rightIndex, 134);
     EXPECT_FALSE(button->isChecked());
+}
+
+// A screen reader's actions change the button's state without a click; the view must follow all the same.
+TEST_F(HeldView, ThePauseButtonHoldsAndFreesTheViewHoweverItIsOperated) {
+    AppendPoints(20, Step);
+    const auto accessible = [](QWidget *widget, const QString &action) {
+        QAccessible::setActive(true);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(face && face->actionInterface());
+        face->actionInterface()->doAction(action);
+    };
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"mouse", [&] { QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center()); }},
+        {"space key", [&] { QTest::keyClick(button, Qt::Key_Space); }},
+        {"accessible toggle", [&] { accessible(button, QAccessibleActionInterface::toggleAction()); }},
+        {"accessible press", [&] { accessible(button, QAccessibleActionInterface::pressAction()); }},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &[name, operate] : ways) {
+            SCOPED_TRACE(name);
+            const bool wasPaused = View().IsPaused();
+            operate();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return View().IsPaused() != wasPaused; }, 1000));
+            EXPECT_EQ(button->isChecked(), View().IsPaused());
+        }
+    }
 }
 
 // Points 0 to 49 sit at -5 V, 50 to 99 at +5 V, so the rows lit tell which points are drawn.

@@ -164,6 +164,18 @@ TEST(ChannelSettings, NullListIsRejected) {
               DAQ_ERROR_NULL_ARGUMENT);
 }
 
+// Once a device's channels are added its machine, if any, is reached: nothing is left to wait for.
+TEST(ConnectingMachines, NoneOnceTheDeviceIsInATaskAndANullListIsRejected) {
+    ScopedTask task;
+    const std::string list = dev() + "/ai0, " + dev() + "/" + lastChannel();
+    ASSERT_EQ(DaqAddVoltageChannels(task.handle(), list.c_str(), "", -1, -1, 1, DAQ_VAL_VOLTS, nullptr), DAQ_SUCCESS);
+    char names[16] = "unchanged";
+    EXPECT_EQ(DaqGetConnectingMachines(list.c_str(), names, sizeof names), 0);
+    EXPECT_STREQ(names, "");
+    EXPECT_EQ(DaqGetConnectingMachines(list.c_str(), nullptr, 0), 0);
+    EXPECT_EQ(DaqGetConnectingMachines(nullptr, names, sizeof names), DAQ_ERROR_NULL_ARGUMENT);
+}
+
 // Every operation that takes a task, applied to `handle`.
 std::vector<std::pair<const char *, std::function<int32_t(uint32_t)>>> taskOperations() {
     static double values[64];

@@ -2,6 +2,7 @@
 #include "program_session.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -72,6 +73,13 @@ void ProgramSession::SetNumber(int control, double value) {
 }
 
 void ProgramSession::Press(int control) { FindControlAs<QAbstractButton>(Panel(), control)->click(); }
+
+void ProgramSession::DoAccessibleAction(int control, const QString &action) {
+    QAccessible::setActive(true);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(FindControlAs<QWidget>(Panel(), control));
+    ASSERT_TRUE(accessible && accessible->actionInterface());
+    accessible->actionInterface()->doAction(action);
+}
 
 void ProgramSession::Close() { FindControlAs<QWidget>(Panel(), PANEL_START)->window()->close(); }
 

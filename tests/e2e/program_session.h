@@ -26,6 +26,8 @@ public:
     void SetText(int control, const QString &text);
     void SetNumber(int control, double value);
     void Press(int control);
+    // Runs one of the control's accessible actions as a screen reader would, with the bus active.
+    void DoAccessibleAction(int control, const QString &action);
     void Close();
 
     // Keeps the event loop running until the condition holds or the time runs out.

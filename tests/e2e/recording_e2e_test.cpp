@@ -2,6 +2,7 @@
 // closing end it.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <cmath>
 #include <filesystem>
 
@@ -80,6 +81,25 @@ TEST_F(WindowRecording, RecordSwitchedWhileRunningBeginsAndEndsAFileAndTheAcquis
     const CsvFile file = ReadCsvFile(Files()[0]);
     EXPECT_FALSE(file.rows.empty());
     EXPECT_EQ(file.endLine, "# ended: stopped");
+}
+
+// A screen reader switches Record through its accessible actions, which change its state without a click.
+TEST_F(WindowRecording, RecordsWhenSwitchedThroughItsAccessibleActions) {
+    int exit = ProgramSession::Run([&](ProgramSession &program) {
+        RecordInto(folder.Path());
+        program.SetNumber(PANEL_INTERVAL_A, 10);
+        program.Press(PANEL_START);
+        program.DoAccessibleAction(PANEL_RECORD, QAccessibleActionInterface::toggleAction());
+        ASSERT_EQ(Files().size(), 1u);
+        ASSERT_TRUE(program.WaitFor([&] { return ReadCsvFile(Files()[0]).rows.size() >= 5; }));
+        program.DoAccessibleAction(PANEL_RECORD, QAccessibleActionInterface::pressAction());
+        ASSERT_TRUE(program.WaitFor([&] { return StatusText().find("ended") != std::string::npos; }, 1000));
+        EXPECT_TRUE(program.TimerEnabled());
+        program.Close();
+    });
+    ASSERT_EQ(exit, 0);
+    ASSERT_EQ(Files().size(), 1u);
+    EXPECT_EQ(ReadCsvFile(Files()[0]).endLine, "# ended: stopped");
 }
 
 TEST_F(WindowRecording, ClosingTheWindowEndsTheFileAsClosed) {

@@ -1,15 +1,18 @@
-// The real program with remote machines that hang or refuse: the window is up at once, a Start
-// naming such a machine says which and why, and closing is prompt.
+// The real program with remote machines that hang or refuse: the window is up at once, a Start naming
+// such a machine says it is connecting without waiting for it, then why it failed, and closing is prompt.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 
+#include "acquisition_state.h"
 #include "control_catalogue.h"
 #include "loopback_peers.h"
+#include "panel/panel_registry.h"
 #include "program_session.h"
 
 namespace {
@@ -20,7 +23,11 @@ constexpr auto kWellBeforeGivingUp = std::chrono::seconds(3);
 using tovanek::daq::test::HungPeer;
 using tovanek::daq::test::refusingUri;
 
-TEST(RemoteStartUp, TheWindowIsUpAtOnceAndAStartNamingAHungMachineSaysSo) {
+std::string ConnectionStatus() {
+    return tovanek::ui::FindControlAs<QLabel>(acquisitionState.panelHandle, PANEL_CONNECT_STATUS)->text().toStdString();
+}
+
+TEST(RemoteStartUp, TheWindowIsUpAtOnceAndAStartNamingAHungMachineWaitsThenSaysWhy) {
     HungPeer hung;
     ASSERT_TRUE(hung.listening());
     unsetenv("TOVANEK_DAQ_IIO");
@@ -28,7 +35,9 @@ TEST(RemoteStartUp, TheWindowIsUpAtOnceAndAStartNamingAHungMachineSaysSo) {
                            "\"\n[[iio.remote]]\nname = \"bench3\"\nuri = \"" + refusingUri() + "\"\n");
     const auto launched = Clock::now();
     Clock::duration upAfter{};
+    Clock::duration pressTook{};
     Clock::time_point closed;
+    std::string waitingText;
     const int status = ProgramSession::Run([&](ProgramSession &program) {
         upAfter = Clock::now() - launched;
         EXPECT_TRUE(QApplication::activeWindow() != nullptr || !QApplication::topLevelWidgets().isEmpty());
@@ -36,21 +45,28 @@ TEST(RemoteStartUp, TheWindowIsUpAtOnceAndAStartNamingAHungMachineSaysSo) {
         program.SetText(PANEL_CHANNEL_B, "Sim2/ai0");
         const auto pressed = Clock::now();
         program.Press(PANEL_START);
-        ASSERT_TRUE(program.WaitFor([&] { return !program.messages.empty(); }, 5000));
-        EXPECT_LT(Clock::now() - pressed, kWellBeforeGivingUp);
+        pressTook = Clock::now() - pressed;
+        waitingText = ConnectionStatus();
+        EXPECT_FALSE(program.TimerEnabled());
+        EXPECT_EQ(OpenDriverTasks(), 0u);
+        // The machine's first connection ends unanswered; only then does the usual box come.
+        ASSERT_TRUE(program.WaitFor([&] { return !program.messages.empty(); }, 20000));
         ASSERT_EQ(program.messages.size(), 1u);
         EXPECT_EQ(program.messages.front().title, "DAQ Error");
-        EXPECT_NE(program.messages.front().text.find("bench2: still connecting"), std::string::npos)
+        EXPECT_NE(program.messages.front().text.find("bench2: not answering after"), std::string::npos)
             << program.messages.front().text;
         EXPECT_EQ(program.messages.front().openTasks, 0u);
+        EXPECT_TRUE(program.messages.front().startEnabled);
+        EXPECT_EQ(ConnectionStatus(), "");
         closed = Clock::now();
         program.Close();
     });
-    // The "still connecting" above shows that start-up did not wait for the hung machine. The times
-    // are bounded only against that machine's give-up time, several seconds, so that a loaded test
-    // machine cannot fail them; how fast the window comes up is a benchmark's business.
+    // The times are bounded only against that machine's give-up time, several seconds, so that a loaded
+    // test machine cannot fail them; how fast the window comes up is a benchmark's business.
     EXPECT_EQ(status, 0);
+    EXPECT_EQ(waitingText, "connecting to bench2\xE2\x80\xA6");
     EXPECT_LT(upAfter, kWellBeforeGivingUp);
+    EXPECT_LT(pressTook, kWellBeforeGivingUp) << "Start must not wait for the machine";
     EXPECT_LT(Clock::now() - closed, kWellBeforeGivingUp);
 }
 

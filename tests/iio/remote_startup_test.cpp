@@ -1,4 +1,5 @@
-// The real driver and plugin with remote machines that hang or refuse: nothing waits on them.
+// The real driver and plugin with remote machines that hang or refuse: start-up never waits on them,
+// and a call waits only for a machine it names while that machine's first connection is in progress.
 //
 // Each test runs in a process of its own (as ctest runs them), so that the driver reads the
 // configuration written here at its first call.
@@ -64,7 +65,7 @@ std::string awaitFailureText(const std::string &list, const std::string &expecte
     return text;
 }
 
-TEST(RemoteStartUp, TheFirstCallAndATaskNamingAnUnreachedMachineReturnAtOnce) {
+TEST(RemoteStartUp, TheFirstCallReturnsAtOnceAndTellsWhichNamedMachinesStillConnect) {
     HungPeer hung;
     ASSERT_TRUE(hung.listening());
     useDriverConfiguration(configFor(hung.uri(), refusingUri()));
@@ -74,24 +75,30 @@ TEST(RemoteStartUp, TheFirstCallAndATaskNamingAnUnreachedMachineReturnAtOnce) {
     EXPECT_LT(Clock::now() - started, kAtOnce);
     EXPECT_EQ(list.find("Sim1/ai0"), 0u) << list;
 
-    const auto added = Clock::now();
-    const auto [status, text] = addToNewTask("bench2.ads1015/ai0");
-    EXPECT_LT(Clock::now() - added, kAtOnce);
-    EXPECT_EQ(status, DAQ_ERROR_UNKNOWN_DEVICE);
-    EXPECT_NE(text.find("bench2: still connecting"), std::string::npos) << text;
+    char connecting[32] = {0};
+    EXPECT_EQ(DaqGetConnectingMachines("Sim1/ai0, bench2.ads1015/ai0, bench2.x/ai1", connecting, sizeof connecting), 1);
+    EXPECT_STREQ(connecting, "bench2");
 
     EXPECT_NE(awaitFailureText("bench3.adc/ai0", "bench3: connection refused", std::chrono::seconds(5))
                   .find("bench3: connection refused"), std::string::npos);
     EXPECT_EQ(addToNewTask("Sim2/ai0:7").first, DAQ_SUCCESS) << "simulated devices work on meanwhile";
 }
 
-TEST(RemoteStartUp, AMachineThatNeverAnswersIsGivenUpWithTheTimeItWasGiven) {
+// The first call naming the machine waits for its first connection to end, and then gives the reason;
+// from then on the machine waits to try again and a call fails at once, as it does for one refusing.
+TEST(RemoteStartUp, AMachineThatNeverAnswersIsWaitedForOnceAndGivenUpWithTheTimeItWasGiven) {
     HungPeer hung;
     ASSERT_TRUE(hung.listening());
     useDriverConfiguration(configFor(hung.uri(), refusingUri()));
-    const std::string text = awaitFailureText("bench2.x/ai0", "bench2: not answering after", std::chrono::seconds(20));
+    const auto [status, text] = addToNewTask("bench2.x/ai0");
+    EXPECT_EQ(status, DAQ_ERROR_UNKNOWN_DEVICE);
     EXPECT_NE(text.find("bench2: not answering after"), std::string::npos) << text;
     EXPECT_NE(text.find("unknown device \"bench2.x\""), std::string::npos) << text;
+
+    EXPECT_EQ(DaqGetConnectingMachines("bench2.x/ai0", nullptr, 0), 0);
+    const auto again = Clock::now();
+    EXPECT_NE(addToNewTask("bench2.x/ai0").second.find("bench2: not answering after"), std::string::npos);
+    EXPECT_LT(Clock::now() - again, kAtOnce);
 }
 
 // Exit runs the driver's unloading while the plugin still waits for the hung machine.

@@ -7,6 +7,7 @@
 #include "panel/callback_dispatcher.h"
 #include "callback_table.h"
 #include "panel/close_request_filter.h"
+#include "panel/toggle_commit.h"
 #include "timer/timer_control.h"
 
 namespace tovanek::ui {
@@ -61,8 +62,12 @@ bool AddControl(Panel &panel, QWidget &control, QString &error) {
 }
 
 void ConnectControl(int handle, int id, QWidget *control) {
-    if (auto *button = qobject_cast<QAbstractButton *>(control))
-        QObject::connect(button, &QAbstractButton::clicked, button, [=] { DeliverControlEvent(handle, id, UI_EVENT_COMMIT); });
+    const auto commit = [=] { DeliverControlEvent(handle, id, UI_EVENT_COMMIT); };
+    auto *button = qobject_cast<QAbstractButton *>(control);
+    if (button && button->isCheckable())
+        ConnectToggleCommit(*button, commit);
+    else if (button)
+        QObject::connect(button, &QAbstractButton::clicked, button, commit);
     if (auto *timer = qobject_cast<TimerControl *>(control)) {
         // Inside a callback's own event loop (a message box) a tick cannot reach the program.
         timer->SetDeliveryGate([] { return !InsideCallback(); });
