@@ -7,6 +7,7 @@
 
 #include "recording_file.h"
 #include "recording_writer.h"
+#include "scan_encoder.h"
 
 namespace tovanek::recording {
 
@@ -28,7 +29,8 @@ CreatedFile CreateFile(const RecordingSetup &setup, std::chrono::system_clock::t
     const std::time_t now = std::chrono::system_clock::to_time_t(started);
     std::tm local{};
     localtime_r(&now, &local);
-    return CreateRecordingFile(setup.folder.empty() ? DefaultRecordingFolder() : setup.folder, local);
+    return CreateRecordingFile(setup.folder.empty() ? DefaultRecordingFolder() : setup.folder, local,
+                               FormatExtension(setup.format));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The writer thread of one recording file: scans in through a bounded queue, whole rows out, synced often.
+// The writer thread of one recording file: scans in through a bounded queue, whole rows or blocks out,
+// synced often.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <semaphore>
 #include <string>
@@ -10,13 +12,15 @@
 
 #include "message_queue.h"
 #include "recording_setup.h"
+#include "scan_encoder.h"
 #include "scan_queue.h"
 
 namespace tovanek::recording {
 
 class RecordingWriter {
 public:
-    // Takes `fd`, open for writing; the metadata lines and the header row are its first bytes.
+    // Takes `fd`, open for writing; the opening of the setup's format (CSV's metadata lines and header
+    // row, or the binary magic and metadata block) is its first bytes.
     RecordingWriter(int fd, std::string path, const RecordingSetup &setup,
                     std::chrono::system_clock::time_point started, MessageQueue &messages);
     // Ends the file as "closed" if Finish was not called.
@@ -26,7 +30,7 @@ public:
 
     // Never blocks or allocates. A null group was not read on this scan.
     void Add(double seconds, const double *a, uint32_t aCount, const double *b, uint32_t bCount) noexcept;
-    // Writes what is queued, the closing line saying `how`, syncs and closes the file.
+    // Writes what is queued, the closing line or block saying `how`, syncs and closes the file.
     void Finish(const std::string &how);
 
     const std::string &Path() const { return path_; }
@@ -40,7 +44,7 @@ private:
     enum class FileLeft { Whole, Deleted, CutShort };
 
     void Run();
-    bool TakeScan(std::string &buffer);
+    bool TakeScan();
     bool DropScan();
     bool Flush(std::string &buffer);
     void SyncAndCheck();
@@ -54,7 +58,8 @@ private:
     const bool regularFile_;
     ScanQueue queue_;
     MessageQueue &messages_;
-    std::string firstLines_;
+    std::unique_ptr<ScanEncoder> encoder_;
+    const size_t writeChunk_;
     std::counting_semaphore<> scansWaiting_{0};
     std::atomic<bool> finishing_{false};
     std::atomic<bool> failed_{false};

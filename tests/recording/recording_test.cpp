@@ -28,6 +28,7 @@ using namespace std::chrono_literals;
 
 RecordingSetup setupOf(uint32_t aCount, uint32_t bCount, const std::string &folder) {
     RecordingSetup setup;
+    setup.format = RecordingFormat::Csv;
     setup.folder = folder;
     for (uint32_t i = 0; i < aCount; ++i) setup.a.channels.push_back("Sim1/ai" + std::to_string(i));
     for (uint32_t i = 0; i < bCount; ++i) setup.b.channels.push_back("Sim2/ai" + std::to_string(i));
