@@ -12,7 +12,7 @@ public:
     static constexpr size_t kMaxLine = 1 << 20;
 
     // `linesBefore` counts the lines before `offset`, so that line numbers stay those of the file.
-    CsvLines(int fd, uint64_t offset, uint64_t linesBefore) : fd_(fd), offset_(offset), line_(linesBefore) {}
+    CsvLines(int fd, uint64_t offset, uint64_t linesBefore) : fd_(fd), offset_(offset), line_(linesBefore), bufferAt_(offset) {}
 
     enum class Got { Line, End, TooLong, Failed };
     // The next line without its line break. End when no complete line is left: what follows the
@@ -25,7 +25,7 @@ private:
     const int fd_;
     uint64_t offset_;
     uint64_t line_;
-    uint64_t bufferAt_ = 0;     // file offset of buffer_[0]
+    uint64_t bufferAt_;         // file offset of buffer_[0]
     std::string buffer_;
     bool atEnd_ = false;
 };
