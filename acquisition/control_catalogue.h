@@ -29,6 +29,7 @@ enum {
     PANEL_RECORD_STATUS = 32,
     PANEL_RECORD_POLL = 33,
     PANEL_RECORD_FOLDER_PATH = 34,
+    PANEL_RECORD_CSV = 35,
 };
 
 #endif

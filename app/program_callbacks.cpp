@@ -14,6 +14,7 @@ const UiCallbackEntry callbackTable[] = {
     {"TimerCallback", TimerCallback, NULL},
     {"RecordCallback", RecordCallback, NULL},
     {"RecordFolderCallback", RecordFolderCallback, NULL},
+    {"RecordFormatCallback", RecordFormatCallback, NULL},
     {"RecordingPollCallback", RecordingPollCallback, NULL},
     {NULL, NULL, NULL},
 };

@@ -86,7 +86,7 @@ bool ParseGroup(Reader &reader, size_t index, GroupInfo &group) {
     std::string clock;
     uint64_t channels = 0;
     if (!reader.Text(key + "name", group.name) || !reader.Text(key + "clock", clock, "timer") ||
-        !reader.Number(key + "interval_ms", group.intervalMs, "0") || !reader.Count(key + "channels", 0, kMaxChannels, channels))
+        !reader.Number(key + "interval_ms", group.intervalMs, "0") || !reader.Count(key + "channels", 1, kMaxChannels, channels))
         return false;
     if (clock == "device") {
         if (!reader.Number(key + "rate_hz", group.rateHz)) return false;

@@ -2,8 +2,9 @@
 //
 // Opening walks the headers (each checked by its own CRC) and the small heads of data and summary
 // blocks, so a file of any size opens after reading a few bytes per block. A payload's CRC is checked
-// the first time it is read. The walk stops cleanly at a torn tail: a block running past the end of the
-// file, a last block whose checksum fails, or nothing but zeros where the next header should be.
+// the first time it is read; the last block's at once. The walk stops cleanly at a torn tail: a block
+// running past the end of the file, a last block whose checksum fails, or nothing but zeros where the
+// next header should be. Anything else that is wrong is damage, reported with its byte offset.
 #include "binary_reader.h"
 
 #include <algorithm>
@@ -59,10 +60,10 @@ protected:
 
 private:
     bool Walk(std::string &error);
-    bool TakeBlock(std::string_view kind, BlockRef block, bool last, std::string &error);
+    bool TakeBlock(std::string_view kind, BlockRef block, std::string &error);
     bool TakeMetadata(BlockRef block, std::string &error);
-    bool TakeData(BlockRef block, bool last, std::string &error);
-    bool TakeSummary(BlockRef block, bool last, std::string &error);
+    bool TakeData(BlockRef block, std::string &error);
+    bool TakeSummary(BlockRef block, std::string &error);
     bool TakeText(std::string_view kind, BlockRef block, std::string &error);
     bool ReadAt(uint64_t offset, size_t size, char *into, std::string &error) const;
     bool Payload(BlockRef &block, std::string &error);
@@ -147,24 +148,23 @@ bool BinaryReader::Walk(std::string &error) {
             info_.tail = "byte " + std::to_string(walked_) + ": the last block is incomplete";
             return true;
         }
-        const BlockRef block{walked_ + kHeaderSize, length, GetU32(header + 8), 0, 0, false, false};
-        if (!TakeBlock(std::string_view(header, 4), block, end == size, error)) {
-            if (end != size || !info_.tail.empty() || info_.groups.empty()) return false;
-            info_.tail = error.substr(path_.size() + 2);
-            error.clear();
+        BlockRef block{walked_ + kHeaderSize, length, GetU32(header + 8), 0, 0, false, false};
+        std::string torn;
+        if (end == size && walked_ != kMagicSize && !Payload(block, torn)) {
+            info_.tail = "byte " + std::to_string(walked_) + ": the last block is torn: its checksum does not match";
             return true;
         }
+        if (!TakeBlock(std::string_view(header, 4), block, error)) return false;
         walked_ = end;
     }
     return true;
 }
 
-// The last block of a file is checked whole, so that one torn by a crash ends the file there.
-bool BinaryReader::TakeBlock(std::string_view kind, BlockRef block, bool last, std::string &error) {
+bool BinaryReader::TakeBlock(std::string_view kind, BlockRef block, std::string &error) {
     if (walked_ == kMagicSize && kind != kMetadata) return Fail(walked_, "the file does not begin with its metadata", error);
     if (kind == kMetadata) return TakeMetadata(block, error);
-    if (kind == kData) return TakeData(block, last, error);
-    if (kind == kSummary) return TakeSummary(block, last, error);
+    if (kind == kData) return TakeData(block, error);
+    if (kind == kSummary) return TakeSummary(block, error);
     if (kind == kMarker || kind == kEnd) return TakeText(kind, block, error);
     return true;  // a kind a later version writes
 }
@@ -187,7 +187,7 @@ bool BinaryReader::TakeMetadata(BlockRef block, std::string &error) {
     return true;
 }
 
-bool BinaryReader::TakeData(BlockRef block, bool last, std::string &error) {
+bool BinaryReader::TakeData(BlockRef block, std::string &error) {
     const uint64_t header = block.payload - kHeaderSize;
     char head[kDataHead];
     if (block.length < kDataHead) return Fail(header, "a data block too short for its head", error);
@@ -204,13 +204,12 @@ bool BinaryReader::TakeData(BlockRef block, bool last, std::string &error) {
     if (block.first != groups_[group].scans) return Fail(header, "a data block of group " + info.name + " out of sequence: scan " + std::to_string(block.first) + " where " + std::to_string(groups_[group].scans) + " was due", error);
     if (kDataHead + block.count * ((block.timed ? 8 : 0) + 8 * channels) != block.length)
         return Fail(header, "a data block whose size does not match its " + std::to_string(block.count) + " scans", error);
-    if (last && !Payload(block, error)) return false;
     groups_[group].data.push_back(block);
     groups_[group].scans += block.count;
     return true;
 }
 
-bool BinaryReader::TakeSummary(BlockRef block, bool last, std::string &error) {
+bool BinaryReader::TakeSummary(BlockRef block, std::string &error) {
     const uint64_t header = block.payload - kHeaderSize;
     char head[kSummaryHead];
     if (block.length < kSummaryHead) return Fail(header, "a summary block too short for its head", error);
@@ -225,7 +224,6 @@ bool BinaryReader::TakeSummary(BlockRef block, bool last, std::string &error) {
     if (GetU32(head + 8) != channels || kSummaryHead + block.count * 16 * channels != block.length)
         return Fail(header, "a summary block whose size does not match its channels and buckets", error);
     if (block.first != groups_[group].buckets[level]) return Fail(header, "a summary block out of sequence", error);
-    if (last && !Payload(block, error)) return false;
     groups_[group].levels[level].push_back(block);
     groups_[group].buckets[level] += block.count;
     return true;

@@ -2,6 +2,8 @@
 #include "recording_reader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -77,15 +79,18 @@ bool RecordingReader::FoldSamples(size_t group, uint64_t first, uint64_t end, st
     return true;
 }
 
+// A .tvk name or the binary magic makes a file binary; anything else is read as CSV.
 std::unique_ptr<RecordingReader> OpenRecording(const std::string &path, std::string &error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = path + ": cannot be opened";
+        error = path + ": cannot be opened: " + std::strerror(errno);
         return nullptr;
     }
     char start[binary::kMagicSize] = {};
     file.read(start, sizeof start);
-    if (std::string_view(start, 6) == binary::kMagic.substr(0, 6)) return OpenBinaryRecording(path, error);
+    const bool binaryName = path.size() >= binary::kExtension.size() &&
+                            path.compare(path.size() - binary::kExtension.size(), std::string::npos, binary::kExtension) == 0;
+    if (binaryName || std::string_view(start, 6) == binary::kMagic.substr(0, 6)) return OpenBinaryRecording(path, error);
     return OpenCsvRecording(path, error);
 }
 

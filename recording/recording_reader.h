@@ -83,7 +83,8 @@ private:
     bool FoldSamples(size_t group, uint64_t first, uint64_t end, std::vector<MinMax> &range, std::string &error);
 };
 
-// Opens a binary (by its magic) or CSV recording. Null with `error` set when it cannot be read.
+// Opens a binary (by its .tvk name or its magic) or CSV recording. Null with `error` set when it
+// cannot be read.
 std::unique_ptr<RecordingReader> OpenRecording(const std::string &path, std::string &error);
 
 // Folds `value` into `range`, leaving NaN out.

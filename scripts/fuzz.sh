@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 
 SECONDS_PER_TARGET=${1:-${FUZZ_SECONDS:-10}}
-TARGETS=(channel_list driver_config panel_file)
+TARGETS=(channel_list driver_config panel_file binary_recording csv_recording)
 BUILD=build-fuzz
 ARTIFACTS=$PWD/$BUILD/artifacts
 

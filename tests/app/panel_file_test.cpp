@@ -67,6 +67,7 @@ const ExpectedControl kCatalogue[] = {
     {PANEL_RECORD_STATUS, "QLabel", ""},
     {PANEL_RECORD_POLL, "TimerControl", "RecordingPollCallback"},
     {PANEL_RECORD_FOLDER_PATH, "QLineEdit", ""},
+    {PANEL_RECORD_CSV, "QCheckBox", "RecordFormatCallback"},
 };
 
 class PanelFile : public ::testing::Test {
