@@ -76,7 +76,6 @@ private:
     std::vector<uint64_t> levels_;
     std::vector<GroupIndex> groups_;
     uint64_t walked_ = kMagicSize;  // everything before is indexed
-    bool ended_ = false;
     std::vector<char> payload_;     // the last payload read
     uint64_t payloadAt_ = 0;
 };
