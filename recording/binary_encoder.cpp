@@ -50,11 +50,15 @@ void BinaryEncoder::TakeBlocks(std::string &out) {
         group.values.clear();
         group.summaries.TakeBlocks(out, index);
     }
+    out += markers_;
+    markers_.clear();
     pendingBytes_ = 0;
 }
 
-void BinaryEncoder::AddMarker(std::string &out, double seconds, const std::string &text) {
-    AppendMarkerBlock(out, seconds, text);
+void BinaryEncoder::AddMarker(double seconds, const std::string &text) {
+    const size_t before = markers_.size();
+    AppendMarkerBlock(markers_, seconds, text);
+    pendingBytes_ += markers_.size() - before;
 }
 
 }  // namespace tovanek::recording::binary

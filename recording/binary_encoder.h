@@ -20,9 +20,10 @@ public:
     // One scan of `group` (0 is A, 1 is B); `seconds` is ignored for a device-clocked group.
     void Add(uint32_t group, double seconds, const double *values);
     size_t PendingBytes() const { return pendingBytes_; }
-    // Appends the data blocks of the scans added since, then the summaries they completed.
+    // A marker at `seconds` since the start, written with the next blocks.
+    void AddMarker(double seconds, const std::string &text);
+    // Appends the data blocks of the scans added since, the summaries they completed and the markers.
     void TakeBlocks(std::string &out);
-    void AddMarker(std::string &out, double seconds, const std::string &text);
 
 private:
     struct Group {
@@ -36,6 +37,7 @@ private:
 
     std::string opening_;
     std::vector<Group> groups_;
+    std::string markers_;
     size_t pendingBytes_ = 0;
 };
 

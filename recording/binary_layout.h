@@ -34,6 +34,7 @@ constexpr uint32_t kMaxTextPayload = 1u << 20;
 constexpr uint32_t kMaxChannels = 65536;
 constexpr size_t kMaxGroups = 16;
 constexpr size_t kMaxMarkerText = 4096;
+constexpr size_t kMaxMarkers = 100000;
 
 // Min/max summaries are kept for buckets of these many samples, each level built from the one below.
 constexpr std::array<uint32_t, 4> kSummaryLevels{64, 1024, 16384, 262144};

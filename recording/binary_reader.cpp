@@ -240,6 +240,7 @@ bool BinaryReader::TakeText(std::string_view kind, BlockRef block, std::string &
         info_.ended = text;
         return true;
     }
+    if (info_.markers.size() >= kMaxMarkers) return Fail(header, "more than 100000 markers, which no recording writes", error);
     double seconds = 0;
     std::memcpy(&seconds, payload_.data(), 8);
     info_.markers.push_back(Marker{seconds, text});

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "binary_layout.h"
 #include "csv_lines.h"
 
 namespace tovanek::recording {
@@ -72,6 +73,7 @@ private:
     bool Walk(std::string &error);
     bool TakeLine(std::string_view line, uint64_t lineNumber, uint64_t lineStart, std::string &error);
     void TakeMetadata(std::string_view line);
+    void TakeMarker(std::string_view text);
     bool TakeHeader(std::string_view line, uint64_t lineNumber, std::string &error);
     // Checks a row and says which groups it holds; `values` gets the numbers of those groups, in order.
     bool ParseRow(std::string_view line, uint64_t lineNumber, double &seconds, std::vector<bool> &read,
@@ -138,6 +140,7 @@ bool CsvReader::TakeLine(std::string_view line, uint64_t lineNumber, uint64_t li
     if (!info_.ended.empty()) return Fail(lineNumber, "more after the closing \"# ended\" line", error);
     if (StartsWith(line, "#")) {
         if (headerSeen_ && StartsWith(line, "# ended: ")) info_.ended = std::string(line.substr(9));
+        else if (headerSeen_ && StartsWith(line, "# marker: ")) TakeMarker(line.substr(10));
         else if (!headerSeen_) TakeMetadata(line);
         return true;
     }
@@ -150,6 +153,14 @@ bool CsvReader::TakeLine(std::string_view line, uint64_t lineNumber, uint64_t li
         ++counts_[group];
     }
     return true;
+}
+
+// "<seconds> <text>"; a line that does not begin with a time is only a comment.
+void CsvReader::TakeMarker(std::string_view text) {
+    const size_t space = std::min(text.find(' '), text.size());
+    double seconds = 0;
+    if (!ParseNumber(text.substr(0, space), seconds) || info_.markers.size() >= binary::kMaxMarkers) return;
+    info_.markers.push_back(Marker{seconds, std::string(text.substr(std::min(space + 1, text.size())))});
 }
 
 // "# group A: channels ...; range -10 V to 10 V; interval 100 ms", "# started: ...", "# version: ...".

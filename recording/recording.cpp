@@ -56,6 +56,11 @@ void RecordingAddScan(double seconds, const double *a, uint32_t aCount, const do
     if (writer != nullptr) writer->Add(seconds, a, aCount, b, bCount);
 }
 
+void RecordingAddMarker(double seconds, const char *text) {
+    RecordingWriter *writer = TheRecording().writer.get();
+    if (writer != nullptr) writer->AddMarker(seconds, text != nullptr ? text : "");
+}
+
 void RecordingEnd(const char *how) {
     Recording &state = TheRecording();
     if (!state.writer) return;

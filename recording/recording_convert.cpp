@@ -139,10 +139,10 @@ bool WriteBinary(RecordingReader &reader, const RecordingSetup &setup, ConvertSp
         }
         if (!error.empty()) return false;
     }
-    encoder.TakeBlocks(bytes);
     for (const Marker &marker : info.markers) {
-        if (marker.seconds >= span.from && marker.seconds <= span.to) encoder.AddMarker(bytes, marker.seconds, marker.text);
+        if (marker.seconds >= span.from && marker.seconds <= span.to) encoder.AddMarker(marker.seconds, marker.text);
     }
+    encoder.TakeBlocks(bytes);
     binary::AppendEndBlock(bytes, EndingOf(info));
     return output.Finish(bytes, error);
 }
@@ -167,6 +167,9 @@ bool WriteCsv(RecordingReader &reader, const RecordingSetup &setup, ConvertSpan 
         if (!output.Write(bytes, false, error)) return false;
     }
     if (!error.empty()) return false;
+    for (const Marker &marker : info.markers) {
+        if (marker.seconds >= span.from && marker.seconds <= span.to) bytes += MarkerLine(marker.seconds, marker.text);
+    }
     bytes += EndLine(EndingOf(info));
     return output.Finish(bytes, error);
 }

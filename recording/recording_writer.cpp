@@ -23,6 +23,8 @@ constexpr size_t kTextWriteChunk = 64 * 1024;
 // Binary blocks are written in larger pieces: fewer blocks make a long file quicker to open.
 constexpr size_t kBinaryWriteChunk = 1024 * 1024;
 constexpr uint32_t kMinQueueScans = 256;
+// Markers come from a person or a script's line: far fewer than this wait between two writes.
+constexpr size_t kMaxPendingMarkers = 1000;
 constexpr uint32_t kMaxQueueScans = 8192;
 // Bounds the queue's memory for wide scans: at most this many doubles in all slots.
 constexpr size_t kMaxQueuedValues = 4 * 1024 * 1024;
@@ -89,6 +91,11 @@ void RecordingWriter::Add(double seconds, const double *a, uint32_t aCount, cons
     scansWaiting_.release();
 }
 
+void RecordingWriter::AddMarker(double seconds, std::string text) {
+    std::lock_guard lock(markersMutex_);
+    if (markers_.size() < kMaxPendingMarkers) markers_.emplace_back(seconds, std::move(text));
+}
+
 void RecordingWriter::Finish(const std::string &how) {
     if (!thread_.joinable()) return;
     how_ = how;
@@ -116,6 +123,7 @@ void RecordingWriter::Run() {
         writing = writing && !failed_.load(std::memory_order_acquire);
         // Once failed, the queued scans are dropped so the owner's adds keep going through.
         const bool took = woken && (writing ? TakeScan() : DropScan());
+        if (writing) TakeMarkers();
         if (writing && (buffer.size() + encoder_->PendingBytes() >= writeChunk_ || std::chrono::steady_clock::now() - lastSync_ >= kSyncPeriod)) {
             writing = Flush(buffer);
             if (writing) SyncAndCheck();
@@ -123,6 +131,7 @@ void RecordingWriter::Run() {
         ScanQueue::Scan pending{};
         if (finishing && !took && !queue_.Front(pending)) break;
     }
+    if (writing) TakeMarkers();
     if (writing && !failed_.load(std::memory_order_acquire) && Flush(buffer)) WriteEndLine(how_);
     close(fd_);
 }
@@ -133,6 +142,15 @@ bool RecordingWriter::TakeScan() {
     encoder_->Add(scan, queue_.ACount(), queue_.BCount());
     queue_.Pop();
     return true;
+}
+
+void RecordingWriter::TakeMarkers() {
+    std::vector<std::pair<double, std::string>> taken;
+    {
+        std::lock_guard lock(markersMutex_);
+        taken.swap(markers_);
+    }
+    for (const auto &[seconds, text] : taken) encoder_->AddMarker(seconds, text);
 }
 
 bool RecordingWriter::DropScan() {

@@ -9,6 +9,8 @@
 #include <semaphore>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "message_queue.h"
 #include "recording_setup.h"
@@ -30,6 +32,8 @@ public:
 
     // Never blocks or allocates. A null group was not read on this scan.
     void Add(double seconds, const double *a, uint32_t aCount, const double *b, uint32_t bCount) noexcept;
+    // Queues a marker for the writer thread; takes a lock that the writer holds only to take markers.
+    void AddMarker(double seconds, std::string text);
     // Writes what is queued, the closing line or block saying `how`, syncs and closes the file.
     void Finish(const std::string &how);
 
@@ -45,6 +49,7 @@ private:
 
     void Run();
     bool TakeScan();
+    void TakeMarkers();
     bool DropScan();
     bool Flush(std::string &buffer);
     void SyncAndCheck();
@@ -66,6 +71,8 @@ private:
     std::atomic<bool> overflowed_{false};
     std::atomic<bool> mismatched_{false};
     std::atomic<uint64_t> bytesWritten_{0};
+    std::mutex markersMutex_;
+    std::vector<std::pair<double, std::string>> markers_;
     mutable std::mutex failureMutex_;
     std::string failureMessage_;
     std::string how_;

@@ -18,6 +18,7 @@ public:
     void Add(const ScanQueue::Scan &scan, uint32_t aCount, uint32_t bCount) override {
         AppendRow(rows_, scan.seconds, scan.a, aCount, scan.b, bCount);
     }
+    void AddMarker(double seconds, const std::string &text) override { rows_ += MarkerLine(seconds, text); }
     size_t PendingBytes() const override { return rows_.size(); }
     void TakeBytes(std::string &out) override {
         out += rows_;
@@ -45,6 +46,7 @@ public:
         if (scan.a != nullptr) encoder_.Add(0, scan.seconds, scan.a);
         if (scan.b != nullptr) encoder_.Add(1, scan.seconds, scan.b);
     }
+    void AddMarker(double seconds, const std::string &text) override { encoder_.AddMarker(seconds, text); }
     size_t PendingBytes() const override { return encoder_.PendingBytes(); }
     void TakeBytes(std::string &out) override { encoder_.TakeBlocks(out); }
     // A block cut short is dropped with every block after it in the same write: the write is undone.

@@ -16,6 +16,7 @@ public:
     // The file's first bytes.
     virtual std::string Opening() = 0;
     virtual void Add(const ScanQueue::Scan &scan, uint32_t aCount, uint32_t bCount) = 0;
+    virtual void AddMarker(double seconds, const std::string &text) = 0;
     // Bytes held back until the next TakeBytes.
     virtual size_t PendingBytes() const = 0;
     // Appends every complete unit (rows, blocks) added since.

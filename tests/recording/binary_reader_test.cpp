@@ -52,6 +52,7 @@ TEST(BinaryRecording, TheWriterThreadsFileHoldsEveryScanExactlyWithItsMetadata) 
         for (uint32_t i = 0; i < 3; ++i) a[i] = SampleValue(scan, i);
         for (uint32_t i = 0; i < 2; ++i) b[i] = SampleValue(scan, 100 + i);
         RecordingAddScan(scan * 0.001 + 1e-7, scan % 5 == 4 ? nullptr : a.data(), 3, scan % 3 == 2 ? nullptr : b.data(), 2);
+        if (scan == 250) RecordingAddMarker(0.25, "valve\nopen");
         if (scan % 100 == 0) std::this_thread::sleep_for(1ms);
     }
     const std::string path = RecordingStatus().path;
@@ -72,6 +73,9 @@ TEST(BinaryRecording, TheWriterThreadsFileHoldsEveryScanExactlyWithItsMetadata) 
     EXPECT_EQ(info.groups[0].channels[2].unit, "V");
     EXPECT_EQ(info.groups[1].channels[0].minimum, -5);
     EXPECT_EQ(info.groups[1].intervalMs, 3);
+    ASSERT_EQ(info.markers.size(), 1u);
+    EXPECT_EQ(info.markers[0].seconds, 0.25);
+    EXPECT_EQ(info.markers[0].text, "valve\nopen");
     for (size_t group = 0; group < 2; ++group) {
         const Span span = ReadAll(*reader, group);
         const uint32_t channels = group == 0 ? 3 : 2;

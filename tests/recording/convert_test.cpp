@@ -63,6 +63,9 @@ TEST(Convert, BinaryToCsvToBinaryKeepsEveryValueToNineDigitsAndEveryTimeToAMicro
     ASSERT_TRUE(original && back);
     EXPECT_EQ(back->Info().ended, "stopped");
     EXPECT_EQ(back->Info().started, original->Info().started);
+    ASSERT_EQ(back->Info().markers.size(), 1u);
+    EXPECT_EQ(back->Info().markers[0].text, original->Info().markers[0].text);
+    EXPECT_NEAR(back->Info().markers[0].seconds, 2.5, 0.5e-6);
     for (size_t group = 0; group < 2; ++group) {
         ASSERT_EQ(back->SampleCount(group), original->SampleCount(group));
         EXPECT_EQ(back->Info().groups[group].channels.back().name, original->Info().groups[group].channels.back().name);

@@ -24,6 +24,7 @@ TEST(CsvRecording, TheWritersRowsComeBackPerGroupToNineDigits) {
         for (uint32_t i = 0; i < 2; ++i) a[i] = SampleValue(scan, i);
         for (uint32_t i = 0; i < 3; ++i) b[i] = SampleValue(scan, 100 + i);
         RecordingAddScan(scan * 0.001, a.data(), 2, scan % 3 == 0 ? b.data() : nullptr, 3);
+        if (scan == 100) RecordingAddMarker(0.1, "valve\nopen");
     }
     const std::string path = RecordingStatus().path;
     RecordingEnd("stopped");
@@ -41,6 +42,9 @@ TEST(CsvRecording, TheWritersRowsComeBackPerGroupToNineDigits) {
     EXPECT_EQ(info.groups[1].channels[2].unit, "V");
     EXPECT_EQ(info.groups[1].channels[2].minimum, -5);
     EXPECT_EQ(info.groups[1].intervalMs, 3);
+    ASSERT_EQ(info.markers.size(), 1u);
+    EXPECT_EQ(info.markers[0].seconds, 0.1);
+    EXPECT_EQ(info.markers[0].text, "valve open");
     ASSERT_EQ(reader->SampleCount(0), 300u);
     ASSERT_EQ(reader->SampleCount(1), 100u);
     // A span in the middle, from a checkpoint onward.

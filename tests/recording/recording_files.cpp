@@ -36,6 +36,7 @@ MadeRecording MakeBinaryRecording(uint64_t scans, uint32_t aChannels, uint32_t b
         for (uint32_t i = 0; i < aChannels; ++i) a[i] = SampleValue(scan, i);
         for (uint32_t i = 0; i < bChannels; ++i) b[i] = SampleValue(scan, 100 + i);
         encoder.Add(0, scan * 0.001, a.data());
+        if (scan == scans / 2) encoder.AddMarker(scan * 0.001, "half way, \"quoted\"");
         if (bChannels > 0 && scan % 3 == 0) encoder.Add(1, scan * 0.001, b.data());
         if ((scan + 1) % scansPerTake == 0 || scan + 1 == scans) {
             encoder.TakeBlocks(made.bytes);

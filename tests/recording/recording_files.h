@@ -16,7 +16,7 @@ struct MadeRecording {
 };
 
 // Group A has `aChannels` channels and a scan at every time k * 1 ms; group B (when it has channels),
-// every third of them. Blocks are taken every `scansPerTake` scans; an end block closes the file when
+// every third of them, and a marker half way. Blocks are taken every `scansPerTake` scans; an end block closes the file when
 // `ended` is set.
 MadeRecording MakeBinaryRecording(uint64_t scans, uint32_t aChannels, uint32_t bChannels, uint64_t scansPerTake,
                                   bool ended = true);
