@@ -27,6 +27,7 @@ enum { RECORDING_FOLDER_SIZE = 4096 };
 typedef struct RecordingControl {
     bool requested;    /* the Record toggle is on */
     bool active;       /* a file is taking this acquisition's scans */
+    bool csv;          /* the next file is CSV rather than binary */
     char folder[RECORDING_FOLDER_SIZE];
     int64_t startNs;   /* monotonic time of the last Start */
     GroupSettings settingsA;

@@ -64,6 +64,17 @@ int RecordCallback(int panel, int control, int event, void *callbackData, int ev
     return RecordingPollCallback(panel, PANEL_RECORD_POLL, UI_EVENT_TIMER_TICK, NULL, 0, 0);
 }
 
+int RecordFormatCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2)
+{
+    (void)callbackData;
+    (void)eventData1;
+    (void)eventData2;
+    int checked = 0;
+    if (event == UI_EVENT_COMMIT && UiGetToggle(panel, control, &checked) >= 0)
+        acquisitionState.recording.csv = checked == 1;
+    return 0;
+}
+
 int RecordFolderCallback(int panel, int control, int event, void *callbackData, int eventData1, int eventData2)
 {
     (void)control;

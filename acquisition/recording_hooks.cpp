@@ -17,6 +17,7 @@ using tovanek::recording::ChannelNames;
 using tovanek::recording::RecordingAddScan;
 using tovanek::recording::RecordingBegin;
 using tovanek::recording::RecordingEnd;
+using tovanek::recording::RecordingFormat;
 using tovanek::recording::RecordingGroup;
 using tovanek::recording::RecordingSetup;
 
@@ -63,6 +64,7 @@ bool BeginRecording(void)
         return false;
     RecordingSetup setup;
     setup.folder = recording->folder;
+    setup.format = recording->csv ? RecordingFormat::Csv : RecordingFormat::Binary;
     setup.a = DescribeGroup(&acquisitionState.groupA, &recording->settingsA);
     setup.b = DescribeGroup(&acquisitionState.groupB, &recording->settingsB);
     setup.version = TOVANEK_VERSION;

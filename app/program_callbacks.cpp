@@ -15,6 +15,7 @@ const UiCallbackEntry callbackTable[] = {
     {"TimerCallback", TimerCallback, NULL},
     {"RecordCallback", RecordCallback, NULL},
     {"RecordFolderCallback", RecordFolderCallback, NULL},
+    {"RecordFormatCallback", RecordFormatCallback, NULL},
     {"RecordingPollCallback", RecordingPollCallback, NULL},
     {"ConnectPollCallback", ConnectPollCallback, NULL},
     {NULL, NULL, NULL},

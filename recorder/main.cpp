@@ -58,6 +58,7 @@ RecordingSetup setupFor(const RecorderOptions &options, const Acquisition &acqui
                         std::chrono::system_clock::time_point scheduleStart) {
     RecordingSetup setup;
     setup.file = options.output;
+    setup.format = options.format;
     setup.timeOrigin = scheduleStart;
     setup.a.channels = ChannelNames(options.channels, acquisition.channels);
     setup.a.minimum = options.minimum;

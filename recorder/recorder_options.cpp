@@ -37,6 +37,28 @@ bool takeNumberIn(const char *name, const char *text, const NumberRange &range, 
     return false;
 }
 
+bool EndsWith(const std::string &text, const std::string &end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The format named, else the output's extension, else CSV for standard output (text for a pipe) and
+// binary for a file; a named format must agree with a .csv or .tvk extension.
+bool chooseFormat(const std::string &named, RecorderOptions &options, std::string &error) {
+    using tovanek::recording::RecordingFormat;
+    const bool csvName = EndsWith(options.output, ".csv");
+    const bool binaryName = EndsWith(options.output, ".tvk");
+    if (named.empty()) {
+        const bool csv = csvName || options.output == "-";
+        options.format = csv ? RecordingFormat::Csv : RecordingFormat::Binary;
+        return true;
+    }
+    if (named != "binary" && named != "csv") error = "--format must be binary or csv, not \"" + named + "\"";
+    else if (named == "binary" && csvName) error = "--output " + options.output + " ends in .csv; a binary recording ends in .tvk";
+    else if (named == "csv" && binaryName) error = "--output " + options.output + " ends in .tvk; a CSV recording ends in .csv";
+    options.format = named == "csv" ? RecordingFormat::Csv : RecordingFormat::Binary;
+    return error.empty();
+}
+
 bool checkValues(const RecorderOptions &options, std::string &error) {
     if (options.channels.empty()) error = "--channels is required";
     else if (!(options.maximum > options.minimum)) error = "--max must be above --min";
@@ -47,8 +69,8 @@ bool checkValues(const RecorderOptions &options, std::string &error) {
 
 const char *RecorderUsage() {
     return "Usage: tovanek-record --channels LIST [--min VOLTS] [--max VOLTS] [--interval MS]\n"
-           "                      [--duration SECONDS] [--output FILE|-]\n"
-           "Records analog input voltages to a CSV file until the duration is over or Ctrl+C.\n"
+           "                      [--duration SECONDS] [--format binary|csv] [--output FILE|-]\n"
+           "Records analog input voltages to a file until the duration is over or Ctrl+C.\n"
            "\n"
            "  --channels LIST    physical channels, such as 'Sim1/ai0:3, Sim2/ai5'\n"
            "  --min VOLTS        lowest voltage expected (default -10)\n"
@@ -56,8 +78,10 @@ const char *RecorderUsage() {
            "  --interval MS      time between scans, 1 to 2147483647 milliseconds (default 100)\n"
            "  --duration SECONDS how long to record, 0 to 1000000000 seconds;\n"
            "                     0 records until Ctrl+C or SIGTERM (the default)\n"
+           "  --format FORMAT    binary (.tvk, the default) or csv (.csv); without it, a --output\n"
+           "                     ending in .csv, or -, is CSV\n"
            "  --output FILE      the file to create, never replacing one; - is standard output\n"
-           "                     (default: a new tovanek-YYYYMMDD-HHMMSS.csv in Documents/Tovanek)\n"
+           "                     (default: a new tovanek-YYYYMMDD-HHMMSS.tvk or .csv in Documents/Tovanek)\n"
            "  --help             show this text\n"
            "  --version          show the version\n"
            "\n"
@@ -65,6 +89,7 @@ const char *RecorderUsage() {
 }
 
 bool ParseRecorderOptions(int argc, char **argv, RecorderOptions &options, std::string &error) {
+    std::string format;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name == "--help" || name == "-h") { options.help = true; continue; }
@@ -77,6 +102,7 @@ bool ParseRecorderOptions(int argc, char **argv, RecorderOptions &options, std::
         bool ok = true;
         if (name == "--channels") options.channels = value;
         else if (name == "--output") options.output = value;
+        else if (name == "--format") format = value;
         else if (name == "--min") ok = takeNumber("min", value, options.minimum, error);
         else if (name == "--max") ok = takeNumber("max", value, options.maximum, error);
         else if (name == "--interval") ok = takeNumberIn("interval", value, kIntervalRange, options.intervalMs, error);
@@ -84,5 +110,5 @@ bool ParseRecorderOptions(int argc, char **argv, RecorderOptions &options, std::
         else { error = "unknown option \"" + name + "\""; return false; }
         if (!ok) return false;
     }
-    return options.help || options.version || checkValues(options, error);
+    return options.help || options.version || (checkValues(options, error) && chooseFormat(format, options, error));
 }

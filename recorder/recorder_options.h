@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "recording_setup.h"
+
 struct RecorderOptions {
     std::string channels;
     double minimum = -10.0;
@@ -10,6 +12,7 @@ struct RecorderOptions {
     double intervalMs = 100.0;
     double durationSeconds = 0.0;  // 0: until Ctrl+C or SIGTERM
     std::string output;            // empty: a new file in the default folder; "-": standard output
+    tovanek::recording::RecordingFormat format = tovanek::recording::RecordingFormat::Binary;
     bool help = false;
     bool version = false;
 };

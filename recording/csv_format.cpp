@@ -123,6 +123,12 @@ void AppendRow(std::string &out, double seconds, const double *a, uint32_t aCoun
     out += '\n';
 }
 
+std::string MarkerLine(double seconds, std::string_view text) {
+    std::string line = "# marker: ";
+    AppendSeconds(line, seconds);
+    return line + " " + OneLine(text) + "\n";
+}
+
 std::string EndLine(std::string_view how) { return "# ended: " + OneLine(how) + "\n"; }
 
 }  // namespace tovanek::recording

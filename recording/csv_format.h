@@ -22,6 +22,8 @@ std::string HeaderRow(const RecordingSetup &setup);
 // One row; a null group leaves its cells empty.
 void AppendRow(std::string &out, double seconds, const double *a, uint32_t aCount, const double *b,
                uint32_t bCount);
+// "# marker: <seconds> <text>", on one line whatever the text holds.
+std::string MarkerLine(double seconds, std::string_view text);
 // The last line: how the recording ended, on one line whatever the text holds.
 std::string EndLine(std::string_view how);
 // The ISO 8601 UTC time with milliseconds, as "2026-12-16T15:30:12.345Z".

@@ -7,6 +7,7 @@
 
 #include "recording_file.h"
 #include "recording_writer.h"
+#include "scan_encoder.h"
 
 namespace tovanek::recording {
 
@@ -28,7 +29,8 @@ CreatedFile CreateFile(const RecordingSetup &setup, std::chrono::system_clock::t
     const std::time_t now = std::chrono::system_clock::to_time_t(started);
     std::tm local{};
     localtime_r(&now, &local);
-    return CreateRecordingFile(setup.folder.empty() ? DefaultRecordingFolder() : setup.folder, local);
+    return CreateRecordingFile(setup.folder.empty() ? DefaultRecordingFolder() : setup.folder, local,
+                               FormatExtension(setup.format));
 }
 
 }  // namespace
@@ -52,6 +54,11 @@ bool RecordingBegin(const RecordingSetup &setup) {
 void RecordingAddScan(double seconds, const double *a, uint32_t aCount, const double *b, uint32_t bCount) {
     RecordingWriter *writer = TheRecording().writer.get();
     if (writer != nullptr) writer->Add(seconds, a, aCount, b, bCount);
+}
+
+void RecordingAddMarker(double seconds, const char *text) {
+    RecordingWriter *writer = TheRecording().writer.get();
+    if (writer != nullptr) writer->AddMarker(seconds, text != nullptr ? text : "");
 }
 
 void RecordingEnd(const char *how) {

@@ -25,7 +25,11 @@ bool RecordingBegin(const RecordingSetup &setup);
 // Never blocks or allocates. Either group may be null when it was not read; a scan with neither is
 // skipped. `seconds` is the time since Start on a monotonic clock. Without a recording, does nothing.
 void RecordingAddScan(double seconds, const double *a, uint32_t aCount, const double *b, uint32_t bCount);
-// Writes the closing line "# ended: <how>", syncs and closes the file. Without a recording, does nothing.
+// A marker at `seconds` since Start with a short text, written with the next scans. Never waits on the
+// disk. Without a recording, does nothing.
+void RecordingAddMarker(double seconds, const char *text);
+// Writes the closing line "# ended: <how>" (or the binary closing block), syncs and closes the file.
+// Without a recording, does nothing.
 void RecordingEnd(const char *how);
 RecordingState RecordingStatus();
 // The next message for the user (one per recording that stopped by itself), or false.

@@ -76,12 +76,12 @@ bool MakeFolders(const std::string &folder, std::string &error) {
     }
 }
 
-std::string FileName(const std::tm &time, int suffix) {
+std::string FileName(const std::tm &time, int suffix, const std::string &extension) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &time);
     std::string name = std::string("tovanek-") + stamp;
     if (suffix > 1) name += "-" + std::to_string(suffix);
-    return name + ".csv";
+    return name + extension;
 }
 
 int OpenNew(const std::string &path) {
@@ -95,7 +95,7 @@ std::string DefaultRecordingFolder() {
     return documents.empty() ? std::string() : documents + "/Tovanek";
 }
 
-CreatedFile CreateRecordingFile(const std::string &folder, const std::tm &localTime) {
+CreatedFile CreateRecordingFile(const std::string &folder, const std::tm &localTime, const std::string &extension) {
     CreatedFile created;
     if (folder.empty()) {
         created.error = "there is no home folder to put it in: HOME is not set and the account has none";
@@ -106,7 +106,7 @@ CreatedFile CreateRecordingFile(const std::string &folder, const std::tm &localT
         return created;
     }
     for (int suffix = 1; suffix <= kMaxSuffix; ++suffix) {
-        created.path = folder + "/" + FileName(localTime, suffix);
+        created.path = folder + "/" + FileName(localTime, suffix, extension);
         created.fd = OpenNew(created.path);
         if (created.fd >= 0) return created;
         if (errno != EEXIST) break;

@@ -16,10 +16,12 @@ struct CreatedFile {
     std::string error;    // why not, naming the file or folder
 };
 
-// Creates the folder where missing, then "tovanek-YYYYMMDD-HHMMSS.csv" from `localTime`, adding "-2",
-// "-3", ... where a file of that name exists. An empty folder (no home folder known) is refused.
-// The file is opened for appending, so that a file cut short by another program never gets a hole.
-CreatedFile CreateRecordingFile(const std::string &folder, const std::tm &localTime);
+// Creates the folder where missing, then "tovanek-YYYYMMDD-HHMMSS" plus `extension` (".csv" unless
+// given) from `localTime`, adding "-2", "-3", ... where a file of that name exists. An empty folder (no
+// home folder known) is refused. The file is opened for appending, so that a file cut short by another
+// program never gets a hole.
+CreatedFile CreateRecordingFile(const std::string &folder, const std::tm &localTime,
+                                const std::string &extension = ".csv");
 // Creates exactly `path` for appending, refusing to replace an existing file; "-" is standard output.
 CreatedFile CreateNamedFile(const std::string &path);
 

@@ -1,4 +1,4 @@
-// The writer thread: formats queued scans, writes whole rows, syncs twice a second and watches the file.
+// The writer thread: encodes queued scans, writes whole rows or blocks, syncs twice a second and watches the file.
 #include "recording_writer.h"
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "csv_format.h"
 
 namespace tovanek::recording {
 
@@ -20,8 +19,12 @@ using namespace std::chrono_literals;
 // Below the promised second, so that a late wake-up still keeps it.
 constexpr auto kSyncPeriod = 500ms;
 constexpr auto kIdleWake = 100ms;
-constexpr size_t kWriteChunk = 64 * 1024;
+constexpr size_t kTextWriteChunk = 64 * 1024;
+// Binary blocks are written in larger pieces: fewer blocks make a long file quicker to open.
+constexpr size_t kBinaryWriteChunk = 1024 * 1024;
 constexpr uint32_t kMinQueueScans = 256;
+// Markers come from a person or a script's line: far fewer than this wait between two writes.
+constexpr size_t kMaxPendingMarkers = 1000;
 constexpr uint32_t kMaxQueueScans = 8192;
 // Bounds the queue's memory for wide scans: at most this many doubles in all slots.
 constexpr size_t kMaxQueuedValues = 4 * 1024 * 1024;
@@ -65,7 +68,8 @@ RecordingWriter::RecordingWriter(int fd, std::string path, const RecordingSetup 
     : fd_(fd), path_(std::move(path)), regularFile_(IsRegularFile(fd)),
       queue_(QueueScans(setup), static_cast<uint32_t>(setup.a.channels.size()),
              static_cast<uint32_t>(setup.b.channels.size())),
-      messages_(messages), firstLines_(MetadataLines(setup, started) + HeaderRow(setup)),
+      messages_(messages), encoder_(MakeScanEncoder(setup, started)),
+      writeChunk_(setup.format == RecordingFormat::Csv ? kTextWriteChunk : kBinaryWriteChunk),
       lastSync_(std::chrono::steady_clock::now()), thread_(StartWithSignalsBlocked(this, &RecordingWriter::Run)) {}
 
 RecordingWriter::~RecordingWriter() {
@@ -87,6 +91,11 @@ void RecordingWriter::Add(double seconds, const double *a, uint32_t aCount, cons
     scansWaiting_.release();
 }
 
+void RecordingWriter::AddMarker(double seconds, std::string text) {
+    std::lock_guard lock(markersMutex_);
+    if (markers_.size() < kMaxPendingMarkers) markers_.emplace_back(seconds, std::move(text));
+}
+
 void RecordingWriter::Finish(const std::string &how) {
     if (!thread_.joinable()) return;
     how_ = how;
@@ -101,8 +110,8 @@ std::string RecordingWriter::FailureMessage() const {
 }
 
 void RecordingWriter::Run() {
-    std::string buffer = std::move(firstLines_);
-    buffer.reserve(2 * kWriteChunk);
+    std::string buffer = encoder_->Opening();
+    buffer.reserve(2 * writeChunk_);
     bool writing = true;
     while (true) {
         const bool woken = scansWaiting_.try_acquire_for(kIdleWake);
@@ -113,24 +122,35 @@ void RecordingWriter::Run() {
         }
         writing = writing && !failed_.load(std::memory_order_acquire);
         // Once failed, the queued scans are dropped so the owner's adds keep going through.
-        const bool took = woken && (writing ? TakeScan(buffer) : DropScan());
-        if (writing && (buffer.size() >= kWriteChunk || std::chrono::steady_clock::now() - lastSync_ >= kSyncPeriod)) {
+        const bool took = woken && (writing ? TakeScan() : DropScan());
+        if (writing) TakeMarkers();
+        if (writing && (buffer.size() + encoder_->PendingBytes() >= writeChunk_ || std::chrono::steady_clock::now() - lastSync_ >= kSyncPeriod)) {
             writing = Flush(buffer);
             if (writing) SyncAndCheck();
         }
         ScanQueue::Scan pending{};
         if (finishing && !took && !queue_.Front(pending)) break;
     }
+    if (writing) TakeMarkers();
     if (writing && !failed_.load(std::memory_order_acquire) && Flush(buffer)) WriteEndLine(how_);
     close(fd_);
 }
 
-bool RecordingWriter::TakeScan(std::string &buffer) {
+bool RecordingWriter::TakeScan() {
     ScanQueue::Scan scan{};
     if (!queue_.Front(scan)) return false;
-    AppendRow(buffer, scan.seconds, scan.a, queue_.ACount(), scan.b, queue_.BCount());
+    encoder_->Add(scan, queue_.ACount(), queue_.BCount());
     queue_.Pop();
     return true;
+}
+
+void RecordingWriter::TakeMarkers() {
+    std::vector<std::pair<double, std::string>> taken;
+    {
+        std::lock_guard lock(markersMutex_);
+        taken.swap(markers_);
+    }
+    for (const auto &[seconds, text] : taken) encoder_->AddMarker(seconds, text);
 }
 
 bool RecordingWriter::DropScan() {
@@ -141,6 +161,7 @@ bool RecordingWriter::DropScan() {
 }
 
 bool RecordingWriter::Flush(std::string &buffer) {
+    encoder_->TakeBytes(buffer);
     if (!FileIntact()) {
         buffer.clear();
         return false;
@@ -151,9 +172,8 @@ bool RecordingWriter::Flush(std::string &buffer) {
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             const int error = written < 0 ? errno : ENOSPC;
-            // Keep the rows that reached the file whole, and drop a row cut short.
-            const size_t whole = buffer.rfind('\n', done == 0 ? 0 : done - 1);
-            const size_t keep = done == 0 || whole == std::string::npos ? 0 : whole + 1;
+            // Keep the rows that reached the file whole, and drop a row or block cut short.
+            const size_t keep = encoder_->WholePrefix(buffer, done);
             if (regularFile_ && keep < done) {
                 if (ftruncate(fd_, static_cast<off_t>(BytesWritten() + keep)) == 0) {
                     lseek(fd_, 0, SEEK_END);
@@ -229,7 +249,7 @@ const char *RecordingWriter::Consequence(FileLeft left) {
 
 // After a failure the line may not fit; then it is left out whole, as the rows before it are what matters.
 void RecordingWriter::WriteEndLine(const std::string &how) {
-    const std::string line = EndLine(how);
+    const std::string line = encoder_->Ending(how);
     size_t done = 0;
     while (done < line.size()) {
         const ssize_t written = write(fd_, line.data() + done, line.size() - done);

@@ -1,22 +1,28 @@
-// The writer thread of one recording file: scans in through a bounded queue, whole rows out, synced often.
+// The writer thread of one recording file: scans in through a bounded queue, whole rows or blocks out,
+// synced often.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <semaphore>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "message_queue.h"
 #include "recording_setup.h"
+#include "scan_encoder.h"
 #include "scan_queue.h"
 
 namespace tovanek::recording {
 
 class RecordingWriter {
 public:
-    // Takes `fd`, open for writing; the metadata lines and the header row are its first bytes.
+    // Takes `fd`, open for writing; the opening of the setup's format (CSV's metadata lines and header
+    // row, or the binary magic and metadata block) is its first bytes.
     RecordingWriter(int fd, std::string path, const RecordingSetup &setup,
                     std::chrono::system_clock::time_point started, MessageQueue &messages);
     // Ends the file as "closed" if Finish was not called.
@@ -26,7 +32,9 @@ public:
 
     // Never blocks or allocates. A null group was not read on this scan.
     void Add(double seconds, const double *a, uint32_t aCount, const double *b, uint32_t bCount) noexcept;
-    // Writes what is queued, the closing line saying `how`, syncs and closes the file.
+    // Queues a marker for the writer thread; takes a lock that the writer holds only to take markers.
+    void AddMarker(double seconds, std::string text);
+    // Writes what is queued, the closing line or block saying `how`, syncs and closes the file.
     void Finish(const std::string &how);
 
     const std::string &Path() const { return path_; }
@@ -40,7 +48,8 @@ private:
     enum class FileLeft { Whole, Deleted, CutShort };
 
     void Run();
-    bool TakeScan(std::string &buffer);
+    bool TakeScan();
+    void TakeMarkers();
     bool DropScan();
     bool Flush(std::string &buffer);
     void SyncAndCheck();
@@ -54,13 +63,16 @@ private:
     const bool regularFile_;
     ScanQueue queue_;
     MessageQueue &messages_;
-    std::string firstLines_;
+    std::unique_ptr<ScanEncoder> encoder_;
+    const size_t writeChunk_;
     std::counting_semaphore<> scansWaiting_{0};
     std::atomic<bool> finishing_{false};
     std::atomic<bool> failed_{false};
     std::atomic<bool> overflowed_{false};
     std::atomic<bool> mismatched_{false};
     std::atomic<uint64_t> bytesWritten_{0};
+    std::mutex markersMutex_;
+    std::vector<std::pair<double, std::string>> markers_;
     mutable std::mutex failureMutex_;
     std::string failureMessage_;
     std::string how_;

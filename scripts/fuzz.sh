@@ -9,7 +9,7 @@ cd "$(dirname "$(readlink -f "$0")")/.."
 
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-10}
 [[ ${1:-} =~ ^[0-9]+$ ]] && SECONDS_PER_TARGET=$1
-TARGETS=(channel_list driver_config panel_file)
+TARGETS=(channel_list driver_config panel_file binary_recording csv_recording)
 BUILD=build-fuzz
 ARTIFACTS=$PWD/$BUILD/artifacts
 

@@ -1,4 +1,5 @@
-// The recording writer on its own: scans of 2 × 256 channels formatted and written, to a file or /dev/null.
+// The recording writer on its own: scans of 2 × 256 channels encoded as CSV or binary and written, to a
+// file or /dev/null.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
@@ -17,8 +18,9 @@ namespace {
 constexpr uint32_t kChannels = 256;
 constexpr uint32_t kScansPerRun = 4096;
 
-RecordingSetup wideSetup() {
+RecordingSetup wideSetup(RecordingFormat format = RecordingFormat::Csv) {
     RecordingSetup setup;
+    setup.format = format;
     for (uint32_t i = 0; i < kChannels; ++i) {
         setup.a.channels.push_back("Big1/ai" + std::to_string(i));
         setup.b.channels.push_back("Big2/ai" + std::to_string(i));
@@ -31,13 +33,14 @@ RecordingSetup wideSetup() {
 // Each run queues kScansPerRun scans and times until the writer has written and synced them all.
 void BM_WriterRows(benchmark::State &state) {
     const bool toFile = state.range(0) == 1;
-    const RecordingSetup setup = wideSetup();
+    const bool binary = state.range(1) == 1;
+    const RecordingSetup setup = wideSetup(binary ? RecordingFormat::Binary : RecordingFormat::Csv);
     std::vector<double> a(kChannels), b(kChannels);
     for (uint32_t i = 0; i < kChannels; ++i) {
         a[i] = std::sin(i * 0.1) * 9.87654321;
         b[i] = std::cos(i * 0.1) * 4.32109876;
     }
-    const std::string path = (std::filesystem::current_path() / "writer_bench.csv").string();
+    const std::string path = (std::filesystem::current_path() / (binary ? "writer_bench.tvk" : "writer_bench.csv")).string();
     uint64_t bytes = 0;
     for (auto _ : state) {
         std::filesystem::remove(path);
@@ -52,9 +55,15 @@ void BM_WriterRows(benchmark::State &state) {
     std::filesystem::remove(path);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kScansPerRun);
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.SetLabel(toFile ? "rows to a file in the working folder" : "rows to /dev/null");
+    state.counters["samples"] = benchmark::Counter(static_cast<double>(state.iterations()) * kScansPerRun * 2 * kChannels,
+                                                   benchmark::Counter::kIsRate);
+    state.SetLabel(std::string(binary ? "binary" : "CSV") + (toFile ? " to a file in the working folder" : " to /dev/null"));
 }
-BENCHMARK(BM_WriterRows)->Arg(0)->Arg(1)->ArgName("file")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriterRows)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"file", "binary"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // What a tick pays: copying one scan into a queue slot.
 void BM_WriterAdd(benchmark::State &state) {

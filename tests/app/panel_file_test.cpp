@@ -69,6 +69,7 @@ const ExpectedControl kCatalogue[] = {
     {PANEL_RECORD_FOLDER_PATH, "QLineEdit", ""},
     {PANEL_CONNECT_POLL, "TimerControl", "ConnectPollCallback"},
     {PANEL_CONNECT_STATUS, "QLabel", ""},
+    {PANEL_RECORD_CSV, "QCheckBox", "RecordFormatCallback"},
 };
 
 class PanelFile : public ::testing::Test {

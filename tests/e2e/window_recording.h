@@ -20,6 +20,8 @@ protected:
     void SetUp() override {
         setenv("TOVANEK_DAQ_IIO", "0", 1);
         ASSERT_FALSE(folder.Path().empty());
+        // These tests read the window's files as text: CSV, the format the CSV box chooses.
+        acquisitionState.recording.csv = true;
     }
 
     static void RecordInto(const std::string &path) {

@@ -44,6 +44,8 @@ expect_in "$("${without_display[@]}" "$root/usr/bin/tovanek" --version)" "tovane
 recorded=$(TOVANEK_DAQ_IIO=0 "$root/usr/bin/tovanek-record" --channels Sim1/ai0 --interval 10 --duration 0.2 --output - 2>&1) ||
   fail "tovanek-record failed: $recorded"
 expect_in "$recorded" "A Sim1/ai0 [V]" "tovanek-record"
+expect_in "$("$root/usr/bin/tovanek-convert" --version)" "tovanek-convert " "tovanek-convert --version"
+[ -f "$root/usr/share/man/man1/tovanek-convert.1.gz" ] || fail "tovanek-convert's manual page is not in the package"
 
 # Another program builds against the development package through pkg-config and runs on the library
 # package, whose driver then finds the IIO plugin in its own folder.

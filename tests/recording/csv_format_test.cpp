@@ -62,7 +62,10 @@ TEST(CsvFormat, RowsLeaveTheCellsOfAGroupNotReadEmpty) {
 
 TEST(CsvFormat, MetadataAndEndLinesStayOneLineEach) {
     RecordingSetup setup;
-    setup.a = {{"Sim1/ai0", "odd\nname"}, -10, 10, 1};
+    setup.a.channels = {"Sim1/ai0", "odd\nname"};
+    setup.a.minimum = -10;
+    setup.a.maximum = 10;
+    setup.a.intervalMs = 1;
     setup.version = "0.1.0";
     const auto started = std::chrono::system_clock::time_point(std::chrono::milliseconds(1'781'623'812'345));
     const std::string metadata = MetadataLines(setup, started);

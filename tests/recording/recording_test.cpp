@@ -28,11 +28,16 @@ using namespace std::chrono_literals;
 
 RecordingSetup setupOf(uint32_t aCount, uint32_t bCount, const std::string &folder) {
     RecordingSetup setup;
+    setup.format = RecordingFormat::Csv;
     setup.folder = folder;
     for (uint32_t i = 0; i < aCount; ++i) setup.a.channels.push_back("Sim1/ai" + std::to_string(i));
     for (uint32_t i = 0; i < bCount; ++i) setup.b.channels.push_back("Sim2/ai" + std::to_string(i));
-    setup.a = {setup.a.channels, -10, 10, 1};
-    setup.b = {setup.b.channels, -5, 5, 2};
+    setup.a.minimum = -10;
+    setup.a.maximum = 10;
+    setup.a.intervalMs = 1;
+    setup.b.minimum = -5;
+    setup.b.maximum = 5;
+    setup.b.intervalMs = 2;
     setup.version = "test";
     return setup;
 }

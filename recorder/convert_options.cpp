@@ -1,0 +1,88 @@
+// Parses the converter's command line; the output format comes from --to-format or OUT's extension.
+#include "convert_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using tovanek::recording::RecordingFormat;
+
+bool EndsWith(const std::string &text, const char *end) {
+    const size_t size = std::strlen(end);
+    return text.size() >= size && text.compare(text.size() - size, size, end) == 0;
+}
+
+bool TakeSeconds(const std::string &name, const char *text, double &value, std::string &error) {
+    const char *end = text + std::strlen(text);
+    const auto result = std::from_chars(text, end, value);
+    if (result.ec == std::errc() && result.ptr == end && std::isfinite(value)) return true;
+    error = name + " needs a time in seconds, not \"" + text + "\"";
+    return false;
+}
+
+// The format --to-format names, or OUT's extension's; "-" without --to-format is CSV.
+bool ChooseFormat(const std::string &named, ConvertOptions &options, std::string &error) {
+    const bool csvName = EndsWith(options.output, ".csv");
+    const bool binaryName = EndsWith(options.output, ".tvk");
+    if (named.empty()) {
+        if (!csvName && !binaryName && options.output != "-") {
+            error = "the format of " + options.output + " is unknown: name it .tvk or .csv, or give --to-format";
+            return false;
+        }
+        options.format = binaryName ? RecordingFormat::Binary : RecordingFormat::Csv;
+        return true;
+    }
+    if (named != "binary" && named != "csv") error = "--to-format must be binary or csv, not \"" + named + "\"";
+    else if ((named == "binary" && csvName) || (named == "csv" && binaryName))
+        error = "--to-format " + named + " does not match the extension of " + options.output;
+    options.format = named == "csv" ? RecordingFormat::Csv : RecordingFormat::Binary;
+    return error.empty();
+}
+
+}  // namespace
+
+const char *ConvertUsage() {
+    return "Usage: tovanek-convert [--to-format binary|csv] [--from SECONDS] [--to SECONDS] IN OUT\n"
+           "Converts a Tovanek recording between the binary (.tvk) and CSV (.csv) formats.\n"
+           "\n"
+           "  IN                 the recording to read, either format (told by its content)\n"
+           "  OUT                the file to create, never replacing one; - is standard output\n"
+           "  --to-format FORMAT binary or csv; without it, OUT's extension (.tvk or .csv) decides\n"
+           "  --from SECONDS     keep scans from this time on (seconds since the recording's start)\n"
+           "  --to SECONDS       keep scans up to this time\n"
+           "  --help             show this text\n"
+           "  --version          show the version\n"
+           "\n"
+           "Exit status: 0 done, 1 IN is damaged or unreadable or OUT cannot be written, 2 usage.\n";
+}
+
+bool ParseConvertOptions(int argc, char **argv, ConvertOptions &options, std::string &error) {
+    std::vector<std::string> files;
+    std::string format;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--help" || name == "-h") { options.help = true; continue; }
+        if (name == "--version") { options.version = true; continue; }
+        if (name == "-" || name.rfind("-", 0) != 0) { files.push_back(name); continue; }
+        if (name != "--to-format" && name != "--from" && name != "--to") { error = "unknown option \"" + name + "\""; return false; }
+        if (i + 1 >= argc) { error = name + " needs a value"; return false; }
+        const char *value = argv[++i];
+        if (name == "--to-format") format = value;
+        else if (!TakeSeconds(name, value, name == "--from" ? options.span.from : options.span.to, error)) return false;
+    }
+    if (options.help || options.version) return true;
+    if (files.size() != 2) {
+        error = files.size() < 2 ? "IN and OUT are both needed" : "more than two files named: \"" + files[2] + "\"";
+        return false;
+    }
+    options.input = files[0];
+    options.output = files[1];
+    if (options.span.from > options.span.to) {
+        error = "--from must not be after --to";
+        return false;
+    }
+    return ChooseFormat(format, options, error);
+}
