@@ -9,11 +9,20 @@
 
 namespace tovanek::recording {
 
+// A channel's value from its volts: scale × volts + offset, so volts = (value - offset) / scale.
+struct ChannelScaling {
+    double scale = 1.0;
+    double offset = 0.0;
+};
+
 struct RecordingGroup {
     std::vector<std::string> channels;  // one name per channel, in the order of a scan
-    double minimum = 0.0;
+    double minimum = 0.0;  // the device's range, in volts whatever the unit
     double maximum = 0.0;
     double intervalMs = 0.0;
+    // The unit of every value of the group, and one scaling per channel; no scalings keep volts as read.
+    std::string unit = "V";
+    std::vector<ChannelScaling> scalings;
 };
 
 struct RecordingSetup {

@@ -66,6 +66,7 @@ RecordingWriter::RecordingWriter(int fd, std::string path, const RecordingSetup 
       queue_(QueueScans(setup), static_cast<uint32_t>(setup.a.channels.size()),
              static_cast<uint32_t>(setup.b.channels.size())),
       messages_(messages), firstLines_(MetadataLines(setup, started) + HeaderRow(setup)),
+      scalerA_(setup.a), scalerB_(setup.b),
       lastSync_(std::chrono::steady_clock::now()), thread_(StartWithSignalsBlocked(this, &RecordingWriter::Run)) {}
 
 RecordingWriter::~RecordingWriter() {
@@ -128,7 +129,8 @@ void RecordingWriter::Run() {
 bool RecordingWriter::TakeScan(std::string &buffer) {
     ScanQueue::Scan scan{};
     if (!queue_.Front(scan)) return false;
-    AppendRow(buffer, scan.seconds, scan.a, queue_.ACount(), scan.b, queue_.BCount());
+    AppendRow(buffer, scan.seconds, scalerA_.Scaled(scan.a, queue_.ACount()), queue_.ACount(),
+              scalerB_.Scaled(scan.b, queue_.BCount()), queue_.BCount());
     queue_.Pop();
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include "message_queue.h"
 #include "recording_setup.h"
+#include "scan_scaler.h"
 #include "scan_queue.h"
 
 namespace tovanek::recording {
@@ -55,6 +56,8 @@ private:
     ScanQueue queue_;
     MessageQueue &messages_;
     std::string firstLines_;
+    ScanScaler scalerA_;
+    ScanScaler scalerB_;
     std::counting_semaphore<> scansWaiting_{0};
     std::atomic<bool> finishing_{false};
     std::atomic<bool> failed_{false};
