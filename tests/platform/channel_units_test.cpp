@@ -13,6 +13,7 @@
 #include "units/calibration_dialog.h"
 #include "units/channel_unit.h"
 #include "units/channel_units_dialog.h"
+#include "units/chart_units.h"
 #include "units/units_file.h"
 #include "units/units_store.h"
 
@@ -221,6 +222,28 @@ TEST_F(ChannelUnitsTest, CalibrationByKeyboardSetsTheCurrentRowAndPointsThatMake
     EXPECT_EQ(refusal, "The two calibration points need different voltages.");
     EXPECT_EQ(dialog.Model().Store().Channel("Sim1/ai1"), (ChannelUnit{"", "", 25, -12.5}));
     EXPECT_EQ(dialog.Model().Store().Channel("Sim1/ai0"), ChannelUnit{});
+}
+
+TEST_F(ChannelUnitsTest, AChartTakesItsGroupsUnitsAndTheTableReadsItsNewestValuesBackInVolts) {
+    ChannelUnits() = OvenStore();
+    StripChart chart;
+    chart.setGroup("A");
+    chart.setTraceCount(2);
+    ApplyChannelUnits(chart, {"Sim1/ai0", "Sim1/ai2"});
+    EXPECT_EQ(chart.LegendNames(), (QStringList{"Oven top", "Sim1/ai2"}));
+    EXPECT_EQ(chart.Unit(), "°C");
+    const double volts[] = {0.75, -2};
+    chart.Append(volts, 2, 0, 0);
+
+    ChannelTableModel table("A", {"Sim1/ai2", "Sim1/ai0", "Sim9/ai9"}, OvenStore(), &chart);
+    const auto Live = [&](int row) {
+        return QStringList{table.index(row, ChannelTableModel::kVolts).data().toString(),
+                           table.index(row, ChannelTableModel::kValue).data().toString()};
+    };
+    EXPECT_EQ(Live(0), (QStringList{"-2", "-2"}));
+    EXPECT_EQ(Live(1), (QStringList{"0.75", "25"}));
+    EXPECT_EQ(Live(2), (QStringList{"–", "–"})) << "a channel the chart does not show has no live value";
+    ChannelUnits() = UnitsStore{};
 }
 
 }  // namespace

@@ -21,10 +21,14 @@ CalibrationDialog::CalibrationDialog(const QString &channel, const QString &unit
             auto *field = new QLineEdit(this);
             const QString label = volts ? QString("Point %1, volts").arg(point + 1) : QString("Point %1, value in %2").arg(point + 1).arg(unit);
             field->setAccessibleName(label);
-            form->addRow(label + ":", field);
+            auto *caption = new QLabel(label + ":", this);
+            caption->setTextFormat(Qt::PlainText);  // the unit is the user's text, never markup
+            caption->setBuddy(field);
+            form->addRow(caption, field);
             fields_[point][volts ? 0 : 1] = field;
         }
     }
+    problem_->setTextFormat(Qt::PlainText);
     problem_->setAccessibleName("Calibration problem");
     problem_->setWordWrap(true);
     form->addRow(problem_);

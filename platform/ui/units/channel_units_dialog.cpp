@@ -19,6 +19,12 @@ namespace {
 constexpr int kLiveIntervalMs = 250;
 const char kFileFilter[] = "Channel units (*.toml);;All files (*)";
 
+void Warn(QWidget *parent, const QString &title, const QString &text) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 QPushButton *AddButton(QHBoxLayout &row, const QString &text, QWidget *parent) {
     auto *button = new QPushButton(text, parent);
     button->setAccessibleName(QString(text).remove("&").remove("…"));
@@ -45,6 +51,8 @@ ChannelUnitsDialog::ChannelUnitsDialog(const QString &group, const QStringList &
     table_->setTabKeyNavigation(false);
     table_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table_);
+    // Units, channel names and file names are the user's text, never markup.
+    problem_->setTextFormat(Qt::PlainText);
     problem_->setAccessibleName("Channel units problem");
     problem_->setWordWrap(true);
     layout->addWidget(problem_);
@@ -101,13 +109,13 @@ void ChannelUnitsDialog::Calibrate() {
 void ChannelUnitsDialog::ChooseImport() {
     const QString path = QFileDialog::getOpenFileName(this, "Import channel units", {}, kFileFilter);
     QString error;
-    if (!path.isEmpty() && !ImportFrom(path, error)) QMessageBox::warning(this, "Channel units not imported", error);
+    if (!path.isEmpty() && !ImportFrom(path, error)) Warn(this, "Channel units not imported", error);
 }
 
 void ChannelUnitsDialog::ChooseExport() {
     const QString path = QFileDialog::getSaveFileName(this, "Export channel units", "channel-units.toml", kFileFilter);
     QString error;
-    if (!path.isEmpty() && !ExportTo(path, error)) QMessageBox::warning(this, "Channel units not exported", error);
+    if (!path.isEmpty() && !ExportTo(path, error)) Warn(this, "Channel units not exported", error);
 }
 
 }  // namespace tovanek::ui
