@@ -41,7 +41,8 @@ std::vector<AxisLabel> YLabels(LabelShapes &shapes, int plotHeight, const AxesVi
     std::vector<AxisLabel> labels;
     for (double k = std::ceil(view.yMinimum / step - 1e-9); k * step <= view.yMaximum + step * 1e-9; ++k) {
         const double share = (view.yMaximum - k * step) / span;
-        labels.push_back({WithUnit(k * step, decimals, view.unit), {}, static_cast<int>(std::lround(share * (plotHeight - 1)))});
+        labels.push_back(
+            {WithUnit(k * step, decimals, view.unit), {}, static_cast<int>(std::lround(share * (plotHeight - 1)))});
     }
     for (AxisLabel &label : labels) label.box.setSize({shapes.Width(label.text) + 1, shapes.Metrics().height()});
     return labels;

@@ -75,7 +75,8 @@ QStringList ChartCursors::HoverLines(const ChartContents &context, int64_t index
     QStringList lines{"t = " + Seconds(context, static_cast<double>(index) * context.secondsPerPoint)};
     for (size_t trace = 0; trace < context.traces.size(); ++trace) {
         if (!context.palette.IsVisible(static_cast<int>(trace))) continue;
-        lines.append(TraceName(context, static_cast<int>(trace)) + ": " + Value(context, PointAt(context.traces[trace], index)));
+        lines.append(TraceName(context, static_cast<int>(trace)) + ": " +
+                     Value(context, PointAt(context.traces[trace], index)));
     }
     return lines;
 }

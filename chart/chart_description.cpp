@@ -18,7 +18,8 @@ QString DescribeChart(const ChartFacts &facts) {
     for (size_t trace = 0; trace < facts.latestValues.size(); ++trace) {
         const double value = facts.latestValues[trace];
         const QString name = static_cast<qsizetype>(trace) < facts.traceNames.size() ? facts.traceNames[trace] : QString();
-        text += std::isnan(value) ? QString(" %1: no value.").arg(name) : QString(" %1: %2 %3.").arg(name).arg(value, 0, 'g', 4).arg(facts.unit);
+        text += std::isnan(value) ? QString(" %1: no value.").arg(name)
+                                  : QString(" %1: %2 %3.").arg(name).arg(value, 0, 'g', 4).arg(facts.unit);
     }
     return text;
 }

@@ -74,9 +74,9 @@ QStringList LegendModel::Readouts(int trace) const {
 QString LegendModel::Spoken(int trace) const {
     const TraceSummary summary = statistics_.Summary(static_cast<size_t>(trace));
     return QString("%1, %2, latest %3, minimum %4, maximum %5, mean %6")
-        .arg(names_[trace], visible_[static_cast<size_t>(trace)] ? "shown" : "hidden", SpokenValue(summary.latest, decimals_, unit_),
-             SpokenValue(summary.minimum, decimals_, unit_), SpokenValue(summary.maximum, decimals_, unit_),
-             SpokenValue(summary.mean, decimals_, unit_));
+        .arg(names_[trace], visible_[static_cast<size_t>(trace)] ? "shown" : "hidden",
+             SpokenValue(summary.latest, decimals_, unit_), SpokenValue(summary.minimum, decimals_, unit_),
+             SpokenValue(summary.maximum, decimals_, unit_), SpokenValue(summary.mean, decimals_, unit_));
 }
 
 }  // namespace tovanek::chart

@@ -21,7 +21,8 @@ int DecimalsForStep(double step) {
 
 int DecimalsForRange(double minimum, double maximum) {
     const double span = std::abs(maximum - minimum);
-    const int decimals = span > 0 && std::isfinite(span) ? kSignificantDigits - 1 - static_cast<int>(std::floor(std::log10(span))) : 3;
+    const int decimals =
+        span > 0 && std::isfinite(span) ? kSignificantDigits - 1 - static_cast<int>(std::floor(std::log10(span))) : 3;
     return std::clamp(decimals, 0, kMostDecimals);
 }
 

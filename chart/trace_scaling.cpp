@@ -10,7 +10,8 @@ namespace tovanek::chart {
 bool TraceScaling::IsUsable() const { return std::isfinite(scale) && std::isfinite(offset) && scale != 0; }
 
 TraceScaling ScalingOf(const std::vector<TraceScaling> &scalings, int trace) {
-    return trace >= 0 && static_cast<size_t>(trace) < scalings.size() ? scalings[static_cast<size_t>(trace)] : TraceScaling{};
+    return trace >= 0 && static_cast<size_t>(trace) < scalings.size() ? scalings[static_cast<size_t>(trace)]
+                                                                      : TraceScaling{};
 }
 
 std::pair<double, double> ScaledRange(const std::vector<TraceScaling> &scalings, int traces, double voltsMinimum,

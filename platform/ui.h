@@ -136,8 +136,7 @@ int UiMakeChannelUnitsButton(int panel, int control,
 /* How the chart turns each trace's volts into its values: value = scales[i] × volts + offsets[i], for
  * traces 0 to count - 1 (1 and 0 beyond the chart's traces), in unit (UTF-8, cut to unitSize). Returns 1
  * when some trace is scaled or the unit is not volts, 0 when the chart shows volts as they come. */
-int UiGetChartScalings(int panel, int control, double *scales, double *offsets, int count, char *unit,
-                       size_t unitSize);
+int UiGetChartScalings(int panel, int control, double *scales, double *offsets, int count, char *unit, size_t unitSize);
 
 #ifdef __cplusplus
 }

@@ -17,7 +17,7 @@ struct ChannelScaling {
 
 struct RecordingGroup {
     std::vector<std::string> channels;  // one name per channel, in the order of a scan
-    double minimum = 0.0;  // the device's range, in volts whatever the unit
+    double minimum = 0.0;               // the device's range, in volts whatever the unit
     double maximum = 0.0;
     double intervalMs = 0.0;
     // The unit of every value of the group, and one scaling per channel; no scalings keep volts as read.

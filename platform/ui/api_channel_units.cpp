@@ -37,7 +37,8 @@ QStringList ExpandedChannels(const QString &text, ExpandText expand) {
     if (expand(list.c_str(), expanded.data(), static_cast<uint32_t>(size)) < 0) return {};
     expanded.resize(std::strlen(expanded.c_str()));
     QStringList channels;
-    for (const QString &channel : QString::fromStdString(expanded).split(',', Qt::SkipEmptyParts)) channels << channel.trimmed();
+    for (const QString &channel : QString::fromStdString(expanded).split(',', Qt::SkipEmptyParts))
+        channels << channel.trimmed();
     return channels;
 }
 
@@ -45,14 +46,17 @@ void OpenChannelTable(QLineEdit *field, StripChart *chart, ExpandText expand) {
     const QString group = chart->group();
     const QStringList channels = ExpandedChannels(field->text(), expand);
     if (channels.isEmpty()) {
-        QMessageBox::warning(field->window(), "No channels", QString("Group %1's channel list names no channel there is; correct it first.").arg(group));
+        QMessageBox::warning(
+            field->window(), "No channels",
+            QString("Group %1's channel list names no channel there is; correct it first.").arg(group));
         return;
     }
     ChannelUnitsDialog dialog(group, channels, ChannelUnits(), chart, field->window());
     if (dialog.exec() != QDialog::Accepted) return;
     ChannelUnits() = dialog.Model().Store();
     if (!SaveChannelUnits(ChannelUnits()))
-        QMessageBox::warning(field->window(), "Channel units not remembered", "The settings file could not be written; the units hold until the program ends.");
+        QMessageBox::warning(field->window(), "Channel units not remembered",
+                             "The settings file could not be written; the units hold until the program ends.");
 }
 
 // A row of its own under the field, so that the button takes focus in turn after it.
@@ -86,7 +90,8 @@ extern "C" int UiMakeChannelUnitsButton(int panel, int control,
         button->setToolTip("Name, unit, scale and offset of each channel");
         if (!PlaceUnderField(field, button)) return UI_ERR_BAD_CONTROL;
         QWidget::setTabOrder(field, button);
-        QObject::connect(button, &QPushButton::clicked, field, [field, chart, expandText] { OpenChannelTable(field, chart, expandText); });
+        QObject::connect(button, &QPushButton::clicked, field,
+                         [field, chart, expandText] { OpenChannelTable(field, chart, expandText); });
         return UI_SUCCESS;
     });
 }

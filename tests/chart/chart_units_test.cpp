@@ -39,14 +39,16 @@ TEST_F(ScaledTraces, ValuesAxisReadoutsAndDescriptionAreInTheUnit) {
     for (const auto &label : axes.yLabels) EXPECT_TRUE(label.text.endsWith(" °C")) << label.text.toStdString();
     EXPECT_EQ(axes.yLabels.back().text, "100 °C");
 
-    EXPECT_EQ(ChartCursors::HoverLines(viewport().Contents(), 1), (QStringList{"t = 1 s", "Trace 1: 60.00 °C", "Trace 2: -15.00 °C"}));
+    EXPECT_EQ(ChartCursors::HoverLines(viewport().Contents(), 1),
+              (QStringList{"t = 1 s", "Trace 1: 60.00 °C", "Trace 2: -15.00 °C"}));
     viewport().Cursors().Place(ChartCursors::Measure::A, 0);
     viewport().Cursors().Place(ChartCursors::Measure::B, 1);
     EXPECT_EQ(viewport().Cursors().MeasureLines(viewport().Contents()),
               (QStringList{"Δt = 1 s", "1/Δt = 1.0 Hz", "Trace 1: Δv = 10.00 °C", "Trace 2: Δv = -30.00 °C"}));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return chart->accessibleDescription().contains("-15 °C"); }));
-    EXPECT_TRUE(chart->accessibleDescription().contains("y axis from -25 °C to 100 °C")) << chart->accessibleDescription().toStdString();
+    EXPECT_TRUE(chart->accessibleDescription().contains("y axis from -25 °C to 100 °C"))
+        << chart->accessibleDescription().toStdString();
     const auto *legend = chart->findChild<TraceLegend *>();
     const QString spoken = legend->model()->index(0, 0).data(Qt::AccessibleTextRole).toString();
     EXPECT_TRUE(spoken.contains("latest 60.00 °C")) << spoken.toStdString();
@@ -91,11 +93,47 @@ struct DigitsCase {
 
 TEST_F(ChartTest, ReadoutsGiveTheDigitsTheirDataHas) {
     const DigitsCase cases[] = {
-        {"100 ms points on ±10 V", 0.1, -10, 10, 0, 58, 0.25, -0.50772, {"Δt = 5.8 s", "1/Δt = 0.172 Hz", "Trace 1: Δv = -0.758 V"}, "t = 5.8 s"},
-        {"1 ms points", 0.001, -10, 10, 0, 58, 0, 1, {"Δt = 0.058 s", "1/Δt = 17.2 Hz", "Trace 1: Δv = 1.000 V"}, "t = 0.058 s"},
+        {"100 ms points on ±10 V",
+         0.1,
+         -10,
+         10,
+         0,
+         58,
+         0.25,
+         -0.50772,
+         {"Δt = 5.8 s", "1/Δt = 0.172 Hz", "Trace 1: Δv = -0.758 V"},
+         "t = 5.8 s"},
+        {"1 ms points",
+         0.001,
+         -10,
+         10,
+         0,
+         58,
+         0,
+         1,
+         {"Δt = 0.058 s", "1/Δt = 17.2 Hz", "Trace 1: Δv = 1.000 V"},
+         "t = 0.058 s"},
         {"1 s points", 1, -10, 10, 0, 58, 0, 1, {"Δt = 58 s", "1/Δt = 0.0172 Hz", "Trace 1: Δv = 1.000 V"}, "t = 58 s"},
-        {"a narrow range", 0.1, -0.1, 0.1, 0, 2, 0.012345678, 0.01, {"Δt = 0.2 s", "1/Δt = 5 Hz", "Trace 1: Δv = -0.00235 V"}, "t = 0.2 s"},
-        {"no change reads 0, never -0", 0.1, -10, 10, 0, 1, 1.0000001, 1, {"Δt = 0.1 s", "1/Δt = 10 Hz", "Trace 1: Δv = 0.000 V"}, "t = 0.1 s"},
+        {"a narrow range",
+         0.1,
+         -0.1,
+         0.1,
+         0,
+         2,
+         0.012345678,
+         0.01,
+         {"Δt = 0.2 s", "1/Δt = 5 Hz", "Trace 1: Δv = -0.00235 V"},
+         "t = 0.2 s"},
+        {"no change reads 0, never -0",
+         0.1,
+         -10,
+         10,
+         0,
+         1,
+         1.0000001,
+         1,
+         {"Δt = 0.1 s", "1/Δt = 10 Hz", "Trace 1: Δv = 0.000 V"},
+         "t = 0.1 s"},
     };
     for (const DigitsCase &c : cases) {
         SetUp();

@@ -228,9 +228,10 @@ TEST_F(HeldView, CursorsReadTheHeldPointsAndKeepTheirPointsAsTheDataScrolls) {
     ASSERT_EQ(Cursors().Position(ChartCursors::Measure::B), b);
     // Times to the 0.1 s of a point, values to the 3 decimals of a ±10 V range.
     const double seconds = (b - a) * 0.1;
-    const QStringList expected{"Δt = " + QString::number(seconds, 'f', 1) + " s",
-                               "1/Δt = " + QString::number(1 / seconds, 'f', DecimalsForReciprocal(seconds, 0.1)) + " Hz",
-                               "Trace 1: Δv = " + QString::number((b - a) * 0.01, 'f', 3) + " V"};
+    const QStringList expected{
+        "Δt = " + QString::number(seconds, 'f', 1) + " s",
+        "1/Δt = " + QString::number(1 / seconds, 'f', DecimalsForReciprocal(seconds, 0.1)) + " Hz",
+        "Trace 1: Δv = " + QString::number((b - a) * 0.01, 'f', 3) + " V"};
     EXPECT_EQ(Cursors().MeasureLines(viewport().Contents()), expected);
     EXPECT_TRUE(chart->accessibleDescription().contains(expected.join(", ")))
         << chart->accessibleDescription().toStdString();

@@ -63,8 +63,13 @@ SeenOnChart Look(ProgramSession &program, StripChart &chart) {
     seen.range = chart.ShownRange();
     seen.names = chart.LegendNames();
     for (const auto &label : chart.Viewport().Axes().yLabels) seen.yLabels << label.text;
-    chart.Viewport().Cursors().Place(tovanek::chart::ChartCursors::Measure::A, 1);
-    chart.Viewport().Cursors().Place(tovanek::chart::ChartCursors::Measure::B, 3);
+    // On points that hold values: a tick missed under load leaves a gap.
+    const std::vector<double> first = program.History(PANEL_CHART_A, 0);
+    std::vector<int64_t> held;
+    for (size_t index = 0; index < first.size(); ++index)
+        if (!std::isnan(first[index])) held.push_back(static_cast<int64_t>(index));
+    chart.Viewport().Cursors().Place(tovanek::chart::ChartCursors::Measure::A, held.front());
+    chart.Viewport().Cursors().Place(tovanek::chart::ChartCursors::Measure::B, held.back());
     seen.measured = chart.Viewport().Cursors().MeasureLines(chart.Viewport().Contents());
     seen.description = chart.accessibleDescription();
     seen.saved = tovanek::chart::TakeChartData(chart.Viewport());
@@ -84,7 +89,8 @@ TEST_F(UnitsEndToEnd, TheDriversVoltsReachChartRecordingAndSavedDataInTheUnit) {
         program.Press(PANEL_STOP);
         ASSERT_TRUE(program.WaitFor([&] { return chart->accessibleDescription().contains("°C"); }));
         seen = Look(program, *chart);
-        if (auto *button = chart->window()->findChild<QPushButton *>("channelUnitsButtonA")) unitsButton = button->accessibleName();
+        if (auto *button = chart->window()->findChild<QPushButton *>("channelUnitsButtonA"))
+            unitsButton = button->accessibleName();
         program.WaitFor([&] { return StatusText().find("ended") != std::string::npos; }, 1000);
         program.Close();
     });
@@ -97,7 +103,8 @@ TEST_F(UnitsEndToEnd, TheDriversVoltsReachChartRecordingAndSavedDataInTheUnit) {
     for (const QString &label : seen.yLabels) EXPECT_TRUE(label.endsWith(" °C")) << label.toStdString();
     for (double value : seen.received[0]) ASSERT_TRUE(value >= 990 && value <= 1010) << value;
     ASSERT_EQ(seen.measured.size(), 4);
-    EXPECT_TRUE(seen.measured[2].startsWith("Oven top: Δv = ") && seen.measured[2].endsWith(" °C")) << seen.measured[2].toStdString();
+    EXPECT_TRUE(seen.measured[2].startsWith("Oven top: Δv = ") && seen.measured[2].endsWith(" °C"))
+        << seen.measured[2].toStdString();
     EXPECT_TRUE(seen.description.contains("y axis from -1000 °C to 1010 °C")) << seen.description.toStdString();
 
     // The recording: the chart's values, in °C, with the scalings that take them back to the driver's volts.
@@ -107,9 +114,11 @@ TEST_F(UnitsEndToEnd, TheDriversVoltsReachChartRecordingAndSavedDataInTheUnit) {
     EXPECT_EQ(file.header, (std::vector<std::string>{"time [s]", "A Sim1/ai0 [°C]", "A Sim1/ai1 [°C]", "B Sim2/ai0 [V]",
                                                      "B Sim2/ai1 [V]", "B Sim2/ai2 [V]"}));
     EXPECT_NE(std::find(file.metadata.begin(), file.metadata.end(),
-                        "# group A scaling: value = scale * V + offset, in °C; Sim1/ai0 scale 1 offset 1000; Sim1/ai1 scale -100 offset 0"),
+                        "# group A scaling: value = scale * V + offset, in °C; Sim1/ai0 scale 1 offset 1000; Sim1/ai1 "
+                        "scale -100 offset 0"),
               file.metadata.end());
-    EXPECT_NE(std::find(file.metadata.begin(), file.metadata.end(), "# group A: channels Sim1/ai0, Sim1/ai1; range -10 V to 10 V; interval 10 ms"),
+    EXPECT_NE(std::find(file.metadata.begin(), file.metadata.end(),
+                        "# group A: channels Sim1/ai0, Sim1/ai1; range -10 V to 10 V; interval 10 ms"),
               file.metadata.end());
     ASSERT_EQ(file.rows.size(), seen.received[0].size());
     for (size_t row = 0; row < file.rows.size(); ++row) {
@@ -123,7 +132,9 @@ TEST_F(UnitsEndToEnd, TheDriversVoltsReachChartRecordingAndSavedDataInTheUnit) {
     // Saved data from the chart's menu reads the same way.
     const std::string head = tovanek::ui::ChartCsvRows().Head(seen.saved);
     EXPECT_NE(head.find("A Oven top [°C],A Sim1/ai1 [°C]"), std::string::npos) << head;
-    EXPECT_NE(head.find("# group A scaling: value = scale * V + offset, in °C; Oven top scale 1 offset 1000"), std::string::npos) << head;
+    EXPECT_NE(head.find("# group A scaling: value = scale * V + offset, in °C; Oven top scale 1 offset 1000"),
+              std::string::npos)
+        << head;
     EXPECT_NE(head.find("range -10 V to 10 V"), std::string::npos) << head;
 }
 

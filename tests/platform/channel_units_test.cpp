@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
 #include "callback_recorder.h"
@@ -124,7 +124,8 @@ TEST_F(ChannelUnitsTest, AUnitsFileRoundTripsAndABadOneNamesFileAndPlace) {
     const Bad bad[] = {
         {"[channels.\"Sim1/ai0\"]\nscale = \n", "line 2, column"},
         {"[channels.\"Sim1/ai0\"]\nunit = \"bar\"\nsclae = 2\n", "line 3, column 9: unknown key \"sclae\""},
-        {"[channels.\"Sim1/ai0\"]\nscale = 0\n", "line 1, column 1: channel \"Sim1/ai0\": the scale must be a number other than 0"},
+        {"[channels.\"Sim1/ai0\"]\nscale = 0\n",
+         "line 1, column 1: channel \"Sim1/ai0\": the scale must be a number other than 0"},
         {"[channels.\"Sim1/ai0\"]\nscale = \"2\"\n", "line 2, column 9: \"scale\" must be a number"},
         {"[groups]\nA = 3\n", "line 2, column 5: a group's unit must be text"},
         {"title = \"x\"\n", "line 1, column 9: unknown key \"title\""},
@@ -181,14 +182,18 @@ TEST_F(ChannelUnitsTest, TheTableIsEditedByKeyboardRefusesBadNumbersAndWaitsForO
     EXPECT_EQ(dialog.Model().Store().Channel("Sim1/ai0"), (ChannelUnit{"Oven top", "", 100, -50}));
 
     Type(1, ChannelTableModel::kScale, "2,5");
-    EXPECT_TRUE(dialog.Problem().text().contains("Sim1/ai1: \"2,5\" is not a number")) << dialog.Problem().text().toStdString();
+    EXPECT_TRUE(dialog.Problem().text().contains("Sim1/ai1: \"2,5\" is not a number"))
+        << dialog.Problem().text().toStdString();
+    dialog.Model().RefreshLive();
+    EXPECT_TRUE(dialog.Problem().text().contains("is not a number")) << "the live values leave the refusal standing";
     Type(1, ChannelTableModel::kScale, "0");
     EXPECT_TRUE(dialog.Problem().text().contains("other than 0"));
     EXPECT_EQ(dialog.Model().Store().Channel("Sim1/ai1"), ChannelUnit{});
 
     Type(1, ChannelTableModel::kUnit, "bar");
     EXPECT_FALSE(dialog.OkButton().isEnabled());
-    EXPECT_TRUE(dialog.Problem().text().startsWith("Sim1/ai1 is in bar, but group A shows °C")) << dialog.Problem().text().toStdString();
+    EXPECT_TRUE(dialog.Problem().text().startsWith("Sim1/ai1 is in bar, but group A shows °C"))
+        << dialog.Problem().text().toStdString();
     dialog.GroupUnit().setFocus();
     QTest::keyClick(&dialog.GroupUnit(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(&dialog.GroupUnit(), "bar");

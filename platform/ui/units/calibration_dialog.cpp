@@ -19,7 +19,8 @@ CalibrationDialog::CalibrationDialog(const QString &channel, const QString &unit
     for (int point = 0; point < 2; ++point) {
         for (int volts = 1; volts >= 0; --volts) {
             auto *field = new QLineEdit(this);
-            const QString label = volts ? QString("Point %1, volts").arg(point + 1) : QString("Point %1, value in %2").arg(point + 1).arg(unit);
+            const QString label = volts ? QString("Point %1, volts").arg(point + 1)
+                                        : QString("Point %1, value in %2").arg(point + 1).arg(unit);
             field->setAccessibleName(label);
             auto *caption = new QLabel(label + ":", this);
             caption->setTextFormat(Qt::PlainText);  // the unit is the user's text, never markup

@@ -54,7 +54,9 @@ void ChannelTableModel::RefreshLive() {
     if (rowCount() > 0) emit dataChanged(index(0, kVolts), index(rowCount() - 1, kValue), {Qt::DisplayRole});
 }
 
-int ChannelTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : static_cast<int>(channels_.size()); }
+int ChannelTableModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(channels_.size());
+}
 
 int ChannelTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : kColumns; }
 
@@ -75,29 +77,35 @@ QVariant ChannelTableModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const QString conflict = store_.Conflict(group_, channels_[index.row()], store_.Channel(channels_[index.row()]));
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        return Shown(index.row(), index.column());
-    case Qt::BackgroundRole:
-        return !conflict.isEmpty() && index.column() == kUnit ? QBrush(kConflictColour) : QVariant();
-    case Qt::ToolTipRole:
-        return conflict.isEmpty() ? QVariant() : QVariant(conflict);
-    case Qt::AccessibleDescriptionRole:
-        return conflict.isEmpty() ? QVariant() : QVariant(conflict);
-    default:
-        return {};
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return Shown(index.row(), index.column());
+        case Qt::BackgroundRole:
+            return !conflict.isEmpty() && index.column() == kUnit ? QBrush(kConflictColour) : QVariant();
+        case Qt::ToolTipRole:
+            return conflict.isEmpty() ? QVariant() : QVariant(conflict);
+        case Qt::AccessibleDescriptionRole:
+            return conflict.isEmpty() ? QVariant() : QVariant(conflict);
+        default:
+            return {};
     }
 }
 
 QVariant ChannelTableModel::Shown(int row, int column) const {
     const ChannelUnit unit = store_.Channel(channels_[row]);
     switch (column) {
-    case kChannel: return channels_[row];
-    case kName: return unit.name;
-    case kUnit: return unit.unit;
-    case kScale: return Number(unit.scale);
-    case kOffset: return Number(unit.offset);
-    default: break;
+        case kChannel:
+            return channels_[row];
+        case kName:
+            return unit.name;
+        case kUnit:
+            return unit.unit;
+        case kScale:
+            return Number(unit.scale);
+        case kOffset:
+            return Number(unit.offset);
+        default:
+            break;
     }
     const std::optional<double> volts = NewestVolts(row);
     if (!volts) return QString::fromUtf8("\u2013");
@@ -119,12 +127,15 @@ bool ChannelTableModel::setData(const QModelIndex &index, const QVariant &value,
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     ChannelUnit unit = store_.Channel(channels_[index.row()]);
     const QString text = value.toString().trimmed();
-    if (index.column() == kName) unit.name = text;
-    else if (index.column() == kUnit) unit.unit = text;
+    if (index.column() == kName)
+        unit.name = text;
+    else if (index.column() == kUnit)
+        unit.unit = text;
     else {
         const std::optional<double> number = ParseNumber(text);
         (index.column() == kScale ? unit.scale : unit.offset) = number.value_or(NAN);
-        const QString problem = number ? ScalingProblem(unit.scale, unit.offset) : QString("\"%1\" is not a number").arg(text);
+        const QString problem =
+            number ? ScalingProblem(unit.scale, unit.offset) : QString("\"%1\" is not a number").arg(text);
         if (!problem.isEmpty()) {
             emit editRefused(QString("%1: %2.").arg(channels_[index.row()], problem));
             return false;

@@ -20,7 +20,8 @@ QString ScalingProblem(double scale, double offset) {
     return {};
 }
 
-std::optional<LinearScaling> ScalingThrough(double volts1, double value1, double volts2, double value2, QString &error) {
+std::optional<LinearScaling> ScalingThrough(double volts1, double value1, double volts2, double value2,
+                                            QString &error) {
     if (!std::isfinite(volts1) || !std::isfinite(value1) || !std::isfinite(volts2) || !std::isfinite(value2)) {
         error = "every calibration value must be a number";
         return std::nullopt;

@@ -69,9 +69,12 @@ ChannelUnitsDialog::ChannelUnitsDialog(const QString &group, const QStringList &
         model_.SetGroupUnit(unit);
         CheckConflicts();
     });
-    connect(&model_, &ChannelTableModel::dataChanged, this, &ChannelUnitsDialog::CheckConflicts);
+    connect(&model_, &ChannelTableModel::dataChanged, this, &ChannelUnitsDialog::SettingsChanged);
     connect(&model_, &ChannelTableModel::modelReset, this, &ChannelUnitsDialog::CheckConflicts);
-    connect(&model_, &ChannelTableModel::editRefused, this, &ChannelUnitsDialog::ShowProblem);
+    connect(&model_, &ChannelTableModel::editRefused, this, [this](const QString &refusal) {
+        refusal_ = refusal;
+        CheckConflicts();
+    });
     connect(&liveTimer_, &QTimer::timeout, &model_, &ChannelTableModel::RefreshLive);
     liveTimer_.start(kLiveIntervalMs);
     if (model_.rowCount() > 0) table_->setCurrentIndex(model_.index(0, ChannelTableModel::kName));
@@ -79,12 +82,17 @@ ChannelUnitsDialog::ChannelUnitsDialog(const QString &group, const QStringList &
     CheckConflicts();
 }
 
-void ChannelUnitsDialog::ShowProblem(const QString &problem) { problem_->setText(problem); }
+// The live columns change several times a second; only a change of the settings answers a refused edit.
+void ChannelUnitsDialog::SettingsChanged(const QModelIndex &topLeft) {
+    if (topLeft.column() < ChannelTableModel::kVolts) refusal_.clear();
+    CheckConflicts();
+}
 
+// A conflict holds OK back, so it goes before a refused edit, which changed nothing.
 void ChannelUnitsDialog::CheckConflicts() {
     const QString conflict = model_.Conflict();
     OkButton().setEnabled(conflict.isEmpty());
-    ShowProblem(conflict.isEmpty() ? QString() : conflict + ": set the channel's unit to the group's, or leave it empty.");
+    problem_->setText(conflict.isEmpty() ? refusal_ : conflict + ": set the channel's unit to the group's, or leave it empty.");
 }
 
 bool ChannelUnitsDialog::ImportFrom(const QString &path, QString &error) {
@@ -95,7 +103,9 @@ bool ChannelUnitsDialog::ImportFrom(const QString &path, QString &error) {
     return true;
 }
 
-bool ChannelUnitsDialog::ExportTo(const QString &path, QString &error) const { return WriteUnitsFile(model_.Store(), path, error); }
+bool ChannelUnitsDialog::ExportTo(const QString &path, QString &error) const {
+    return WriteUnitsFile(model_.Store(), path, error);
+}
 
 void ChannelUnitsDialog::Calibrate() {
     const int row = table_->currentIndex().row();

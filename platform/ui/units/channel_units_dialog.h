@@ -34,7 +34,7 @@ public:
     void Calibrate();
 
 private:
-    void ShowProblem(const QString &problem);
+    void SettingsChanged(const QModelIndex &topLeft);
     void CheckConflicts();
     void ChooseImport();
     void ChooseExport();
@@ -45,6 +45,8 @@ private:
     QLabel *problem_;
     QDialogButtonBox *buttons_;
     QTimer liveTimer_;
+    // Why the last edit was refused, until the settings next change.
+    QString refusal_;
 };
 
 }  // namespace tovanek::ui

@@ -26,7 +26,11 @@ namespace {
 struct Problem {
     QString text;
     bool Report(const toml::node &where, const QString &what) {
-        if (text.isEmpty()) text = QString("line %1, column %2: %3").arg(where.source().begin.line).arg(where.source().begin.column).arg(what);
+        if (text.isEmpty())
+            text = QString("line %1, column %2: %3")
+                       .arg(where.source().begin.line)
+                       .arg(where.source().begin.column)
+                       .arg(what);
         return false;
     }
 };
@@ -48,23 +52,27 @@ bool ReadNumber(const toml::table &table, const char *key, double &into, Problem
     const toml::node *node = table.get(key);
     if (!node) return true;
     const std::optional<double> number = node->value<double>();
-    if (!number || !(node->is_floating_point() || node->is_integer())) return problem.Report(*node, QString("\"%1\" must be a number").arg(key));
+    if (!number || !(node->is_floating_point() || node->is_integer()))
+        return problem.Report(*node, QString("\"%1\" must be a number").arg(key));
     into = *number;
     return true;
 }
 
 bool ReadChannel(const std::string &physical, const toml::node &node, UnitsStore &store, Problem &problem) {
     const toml::table *table = node.as_table();
-    if (!table) return problem.Report(node, QString("channel \"%1\" must be a table").arg(QString::fromStdString(physical)));
+    if (!table)
+        return problem.Report(node, QString("channel \"%1\" must be a table").arg(QString::fromStdString(physical)));
     for (const auto &[key, value] : *table)
         if (!kChannelKeys.count(std::string(key.str())))
-            return problem.Report(value, QString("unknown key \"%1\"").arg(QString::fromStdString(std::string(key.str()))));
+            return problem.Report(value,
+                                  QString("unknown key \"%1\"").arg(QString::fromStdString(std::string(key.str()))));
     ChannelUnit unit;
     if (!ReadText(*table, "name", unit.name, problem) || !ReadText(*table, "unit", unit.unit, problem) ||
         !ReadNumber(*table, "scale", unit.scale, problem) || !ReadNumber(*table, "offset", unit.offset, problem))
         return false;
     const QString scaling = ScalingProblem(unit.scale, unit.offset);
-    if (!scaling.isEmpty()) return problem.Report(node, QString("channel \"%1\": %2").arg(QString::fromStdString(physical), scaling));
+    if (!scaling.isEmpty())
+        return problem.Report(node, QString("channel \"%1\": %2").arg(QString::fromStdString(physical), scaling));
     store.SetChannel(QString::fromStdString(physical), unit);
     return true;
 }
@@ -74,7 +82,8 @@ bool ReadGroups(const toml::node &node, UnitsStore &store, Problem &problem) {
     if (!table) return problem.Report(node, "\"groups\" must be a table");
     for (const auto &[group, unit] : *table) {
         if (!unit.is_string()) return problem.Report(unit, "a group's unit must be text");
-        store.SetGroupUnit(QString::fromStdString(std::string(group.str())), QString::fromStdString(unit.as_string()->get()));
+        store.SetGroupUnit(QString::fromStdString(std::string(group.str())),
+                           QString::fromStdString(unit.as_string()->get()));
     }
     return true;
 }
@@ -102,8 +111,10 @@ toml::table AsToml(const UnitsStore &store) {
         groups.insert(entry.key().toStdString(), entry.value().toStdString());
     toml::table channels;
     for (auto entry = store.channels.cbegin(); entry != store.channels.cend(); ++entry) {
-        toml::table channel{{"name", entry->name.toStdString()}, {"unit", entry->unit.toStdString()},
-                            {"scale", entry->scale}, {"offset", entry->offset}};
+        toml::table channel{{"name", entry->name.toStdString()},
+                            {"unit", entry->unit.toStdString()},
+                            {"scale", entry->scale},
+                            {"offset", entry->offset}};
         channels.insert(entry.key().toStdString(), std::move(channel));
     }
     return toml::table{{"groups", std::move(groups)}, {"channels", std::move(channels)}};
@@ -129,7 +140,11 @@ std::optional<UnitsStore> ReadUnitsFile(const QString &path, QString &error) {
         if (ReadRoot(root, store, problem)) return store;
     } catch (const toml::parse_error &failure) {
         const toml::source_position where = failure.source().begin;
-        problem.text = QString("line %1, column %2: %3").arg(where.line).arg(where.column).arg(QString::fromUtf8(failure.description().data(), static_cast<qsizetype>(failure.description().size())));
+        problem.text = QString("line %1, column %2: %3")
+                           .arg(where.line)
+                           .arg(where.column)
+                           .arg(QString::fromUtf8(failure.description().data(),
+                                                  static_cast<qsizetype>(failure.description().size())));
     }
     error = QString("%1, %2").arg(path, problem.text);
     return std::nullopt;
@@ -140,7 +155,8 @@ bool WriteUnitsFile(const UnitsStore &store, const QString &path, QString &error
     text << AsToml(store) << '\n';
     const std::string written = text.str();
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(written.data(), static_cast<qint64>(written.size())) == static_cast<qint64>(written.size()) &&
+    if (file.open(QIODevice::WriteOnly) &&
+        file.write(written.data(), static_cast<qint64>(written.size())) == static_cast<qint64>(written.size()) &&
         file.commit())
         return true;
     error = QString("%1: %2").arg(path, file.errorString());

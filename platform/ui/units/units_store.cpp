@@ -18,8 +18,10 @@ bool IsVolts(const QString &unit) { return unit.isEmpty() || unit == kVolts; }
 }  // namespace
 
 void UnitsStore::SetChannel(const QString &physical, const ChannelUnit &unit) {
-    if (unit.IsPlain()) channels.remove(physical);
-    else channels.insert(physical, unit);
+    if (unit.IsPlain())
+        channels.remove(physical);
+    else
+        channels.insert(physical, unit);
 }
 
 QString UnitsStore::GroupUnit(const QString &group) const {
@@ -28,8 +30,10 @@ QString UnitsStore::GroupUnit(const QString &group) const {
 }
 
 void UnitsStore::SetGroupUnit(const QString &group, const QString &unit) {
-    if (IsVolts(unit)) groupUnits.remove(group);
-    else groupUnits.insert(group, unit);
+    if (IsVolts(unit))
+        groupUnits.remove(group);
+    else
+        groupUnits.insert(group, unit);
 }
 
 QString UnitsStore::Conflict(const QString &group, const QString &physical, const ChannelUnit &channel) const {
@@ -45,7 +49,8 @@ GroupScaling UnitsStore::ForGroup(const QString &group, const QStringList &physi
         const ChannelUnit channel = Channel(physical);
         const bool conflicts = !Conflict(group, physical, channel).isEmpty();
         shown.names << (channel.name.isEmpty() ? physical : channel.name) + (conflicts ? " (V)" : "");
-        shown.scalings.push_back(conflicts ? chart::TraceScaling{} : chart::TraceScaling{channel.scale, channel.offset});
+        shown.scalings.push_back(conflicts ? chart::TraceScaling{}
+                                           : chart::TraceScaling{channel.scale, channel.offset});
         anyScaled = anyScaled || !shown.scalings.back().IsIdentity();
     }
     if (!anyScaled && IsVolts(shown.unit)) shown.scalings.clear();
