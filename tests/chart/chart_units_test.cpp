@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chart/chart_export.h"
+#include "chart/chart_svg.h"
 #include "chart/chart_viewport.h"
 #include "chart/trace_legend.h"
 #include "chart_fixture.h"
@@ -54,9 +55,12 @@ TEST_F(ScaledTraces, ValuesAxisReadoutsAndDescriptionAreInTheUnit) {
     EXPECT_TRUE(spoken.contains("latest 60.00 °C")) << spoken.toStdString();
 }
 
-TEST_F(ScaledTraces, SavedDataCarriesTheUnitTheScalingsAndTheVoltsRange) {
+TEST_F(ScaledTraces, SavedDataAndDrawingsCarryTheUnitTheScalingsAndTheVoltsRange) {
     ScaleToCelsius(*chart);
     Append({0.5, 0.2});
+    const QString drawing = QString::fromUtf8(tovanek::chart::ChartSvg(viewport()));
+    EXPECT_TRUE(drawing.contains(">100 °C<")) << "the axis labels of a drawing";
+    EXPECT_FALSE(drawing.contains(" V<"));
     const tovanek::chart::ChartData data = tovanek::chart::TakeChartData(viewport());
     EXPECT_EQ(data.unit, "°C");
     EXPECT_EQ(data.scalings, (std::vector<TraceScaling>{{100, 0}, {-50, 25}}));
