@@ -48,7 +48,7 @@ void OpenChannelTable(QLineEdit *field, StripChart *chart, ExpandText expand) {
     if (channels.isEmpty()) {
         QMessageBox::warning(
             field->window(), "No channels",
-            QString("Group %1's channel list names no channel there is; correct it first.").arg(group));
+            QString("Group %1's channel list names no channel the driver knows; correct it first.").arg(group));
         return;
     }
     ChannelUnitsDialog dialog(group, channels, ChannelUnits(), chart, field->window());
