@@ -1,5 +1,5 @@
-// Hands the acquisition's scans to the recording writer. Reading the channel names is the only
-// platform call here, and it happens only when a file begins.
+// Hands the acquisition's scans to the recording writer. Reading the channel names and the charts'
+// scalings are the only platform calls here, and they happen only when a file begins.
 #include "recording_hooks.h"
 
 #include <time.h>
@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "control_catalogue.h"
 #include "daq.h"
+#include "ui.h"
 #include "recording.h"
 #include "channel_names.h"
 #include "tovanek/version.h"
@@ -40,10 +42,26 @@ static std::vector<std::string> TaskChannelNames(uint32_t task, uint32_t count)
     return ChannelNames(list, count);
 }
 
-static RecordingGroup DescribeGroup(const ChannelGroup *group, const GroupSettings *settings)
+// The recording keeps the values the group's chart shows, in its unit, with each channel's scaling in
+// its metadata so that the volts can be taken back; a chart in volts leaves the recording in volts.
+static void TakeChartScalings(int chart, RecordingGroup *described)
+{
+    const size_t count = described->channels.size();
+    std::vector<double> scales(count), offsets(count);
+    char unit[UI_TEXT_VALUE_SIZE];
+    if (UiGetChartScalings(acquisitionState.panelHandle, chart, scales.data(), offsets.data(), (int)count, unit,
+                           sizeof unit) != 1)
+        return;
+    described->unit = unit;
+    for (size_t i = 0; i < count; ++i)
+        described->scalings.push_back({scales[i], offsets[i]});
+}
+
+static RecordingGroup DescribeGroup(const ChannelGroup *group, const GroupSettings *settings, int chart)
 {
     RecordingGroup described;
     described.channels = TaskChannelNames(group->taskHandle, group->channelCount);
+    TakeChartScalings(chart, &described);
     described.minimum = settings->minimum;
     described.maximum = settings->maximum;
     described.intervalMs = settings->intervalMs;
@@ -65,8 +83,8 @@ bool BeginRecording(void)
     RecordingSetup setup;
     setup.folder = recording->folder;
     setup.format = recording->csv ? RecordingFormat::Csv : RecordingFormat::Binary;
-    setup.a = DescribeGroup(&acquisitionState.groupA, &recording->settingsA);
-    setup.b = DescribeGroup(&acquisitionState.groupB, &recording->settingsB);
+    setup.a = DescribeGroup(&acquisitionState.groupA, &recording->settingsA, PANEL_CHART_A);
+    setup.b = DescribeGroup(&acquisitionState.groupB, &recording->settingsB, PANEL_CHART_B);
     setup.version = TOVANEK_VERSION;
     setup.timeOrigin = ClockTimeOfStart(recording->startNs);
     recording->active = RecordingBegin(setup);

@@ -1,4 +1,4 @@
-// Tick positions and label texts of a strip chart: y at nice volts in the manual range, x at nice times
+// Tick positions and label texts of a strip chart: y at nice values in the shown range, x at nice times
 // that stay with the points they label as the picture scrolls.
 #include "chart/chart_axes.h"
 
@@ -28,9 +28,9 @@ double NiceTimeStep(double raw) {
     return found != kTimeSteps.end() ? *found : NiceStep(raw / 86400) * 86400;
 }
 
-QString Volts(double value, int decimals) {
+QString WithUnit(double value, int decimals, const QString &unit) {
     if (std::abs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;  // never "-0"
-    return QString::number(value, 'f', decimals) + " V";
+    return QString::number(value, 'f', decimals) + " " + unit;
 }
 
 // Ticks at whole multiples of the step, so that their values are exact to the digits shown.
@@ -41,7 +41,8 @@ std::vector<AxisLabel> YLabels(LabelShapes &shapes, int plotHeight, const AxesVi
     std::vector<AxisLabel> labels;
     for (double k = std::ceil(view.yMinimum / step - 1e-9); k * step <= view.yMaximum + step * 1e-9; ++k) {
         const double share = (view.yMaximum - k * step) / span;
-        labels.push_back({Volts(k * step, decimals), {}, static_cast<int>(std::lround(share * (plotHeight - 1)))});
+        labels.push_back(
+            {WithUnit(k * step, decimals, view.unit), {}, static_cast<int>(std::lround(share * (plotHeight - 1)))});
     }
     for (AxisLabel &label : labels) label.box.setSize({shapes.Width(label.text) + 1, shapes.Metrics().height()});
     return labels;
@@ -62,7 +63,7 @@ std::vector<AxisLabel> XLabels(LabelShapes &shapes, const QRect &area, const QRe
     const QString widest = LabelShapes::WithDigitsAsZeros(FormatTime(right, std::max(3, view.precision), right));
     const double pixelsPerSecond = plot.width() / (view.pointsPerScreen * gain);
     const double step = NiceTimeStep((shapes.Width(widest) + kXLabelSpacing) / pixelsPerSecond);
-    const int decimals = std::max(DecimalsFor(step), std::max(0, view.precision));
+    const int decimals = DecimalsFor(step);
     std::vector<AxisLabel> labels;
     for (double k = std::ceil(std::max(0.0, left) / step - 1e-9); k * step <= right + step * 1e-9; ++k) {
         const double fromRight = (right - k * step) * pixelsPerSecond;

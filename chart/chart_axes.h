@@ -20,8 +20,10 @@ struct AxesView {
     int64_t newestIndex = -1;
     int pointsPerScreen = 1;
     double secondsPerPoint = 1;
-    // Fewest digits after the point in labels given in seconds.
+    // Digits after the point of a point's time; labels give only what their step needs.
     int precision = 0;
+    // The unit of the y labels.
+    QString unit = "V";
 };
 
 struct AxisLabel {
@@ -37,7 +39,7 @@ struct AxesLayout {
     std::vector<AxisLabel> xLabels;
 };
 
-// Ticks at nice values (y in volts, x in seconds, m:ss or h:mm:ss) and the plot area they leave; every
+// Ticks at nice values (y in the chart's unit, x in seconds, m:ss or h:mm:ss) and the plot area they leave; every
 // label box lies inside `area`, a label that would not fit is left out.
 AxesLayout LayOutAxes(LabelShapes &shapes, const QRect &area, const AxesView &view);
 // Labels as text, for painters that keep text as text (a drawing).

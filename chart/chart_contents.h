@@ -10,6 +10,7 @@
 
 #include "chart/data/trace_history.h"
 #include "chart/trace_palette.h"
+#include "chart/trace_scaling.h"
 
 namespace tovanek::chart {
 
@@ -23,8 +24,14 @@ struct ChartContents {
     double yMinimum = -10;
     double yMaximum = 10;
     QString group;
+    // The unit of every value, "V" unless the owner scaled the traces.
+    QString unit = "V";
     // When the point at index 0 came; meaningless before any point.
     std::chrono::system_clock::time_point firstPointTime;
+    // How each trace's values came from volts, and the range in volts before that.
+    std::vector<TraceScaling> scalings = {};
+    double voltsMinimum = -10;
+    double voltsMaximum = 10;
 };
 
 }  // namespace tovanek::chart

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "chart/chart_axes.h"
+#include "chart/readout_digits.h"
 
 namespace tovanek::chart {
 namespace {
@@ -17,9 +18,23 @@ QString TraceName(const ChartContents &context, int trace) {
     return trace < context.names.size() && !context.names[trace].isEmpty() ? context.names[trace] : QString("Trace %1").arg(trace + 1);
 }
 
-QString Volts(double value) { return std::isnan(value) ? QString("–") : QString::number(value, 'g', 5) + " V"; }
+// A value to the chart's resolution: the digits its range gives, in its unit.
+QString Value(const ChartContents &context, double value) {
+    if (std::isnan(value)) return QString("–");
+    const int decimals = DecimalsForRange(context.yMinimum, context.yMaximum);
+    if (std::abs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;  // never "-0.000"
+    return QString::number(value, 'f', decimals) + " " + context.unit;
+}
 
-QString Seconds(double seconds) { return QString::number(seconds, 'g', 6) + " s"; }
+// Times are whole numbers of points, so they are exact to the digits of one point's time.
+QString Seconds(const ChartContents &context, double seconds) {
+    return QString::number(seconds, 'f', DecimalsForStep(context.secondsPerPoint)) + " s";
+}
+
+QString Frequency(const ChartContents &context, double seconds) {
+    if (seconds == 0) return QString("–");
+    return QString::number(1 / seconds, 'f', DecimalsForReciprocal(seconds, context.secondsPerPoint)) + " Hz";
+}
 
 void DrawCursorLine(QPainter &painter, const QRect &plot, const VisibleSpan &span, int64_t index, QColor colour, const QString &tag) {
     // On the column that shows the point's ink.
@@ -57,10 +72,11 @@ void DrawReadout(QPainter &painter, const QRect &plot, int x, const QStringList 
 }  // namespace
 
 QStringList ChartCursors::HoverLines(const ChartContents &context, int64_t index) {
-    QStringList lines{"t = " + Seconds(static_cast<double>(index) * context.secondsPerPoint)};
+    QStringList lines{"t = " + Seconds(context, static_cast<double>(index) * context.secondsPerPoint)};
     for (size_t trace = 0; trace < context.traces.size(); ++trace) {
         if (!context.palette.IsVisible(static_cast<int>(trace))) continue;
-        lines.append(TraceName(context, static_cast<int>(trace)) + ": " + Volts(PointAt(context.traces[trace], index)));
+        lines.append(TraceName(context, static_cast<int>(trace)) + ": " +
+                     Value(context, PointAt(context.traces[trace], index)));
     }
     return lines;
 }
@@ -68,12 +84,12 @@ QStringList ChartCursors::HoverLines(const ChartContents &context, int64_t index
 QStringList ChartCursors::MeasureLines(const ChartContents &context) const {
     if (!a_ || !b_) return {};
     const double seconds = static_cast<double>(*b_ - *a_) * context.secondsPerPoint;
-    QStringList lines{"Δt = " + Seconds(seconds)};
-    lines.append("1/Δt = " + (seconds != 0 ? QString::number(1 / seconds, 'g', 6) + " Hz" : QString("–")));
+    QStringList lines{"Δt = " + Seconds(context, seconds)};
+    lines.append("1/Δt = " + Frequency(context, seconds));
     for (size_t trace = 0; trace < context.traces.size(); ++trace) {
         if (!context.palette.IsVisible(static_cast<int>(trace))) continue;
         const double delta = PointAt(context.traces[trace], *b_) - PointAt(context.traces[trace], *a_);
-        lines.append(TraceName(context, static_cast<int>(trace)) + ": Δv = " + Volts(delta));
+        lines.append(TraceName(context, static_cast<int>(trace)) + ": Δv = " + Value(context, delta));
     }
     return lines;
 }

@@ -10,14 +10,16 @@ QString DescribeChart(const ChartFacts &facts) {
                                             .arg(facts.rightSeconds - facts.secondsOnScreen, 0, 'g', 6)
                                             .arg(facts.rightSeconds, 0, 'g', 6)
                                       : QString("Shows the last %1 s").arg(facts.secondsOnScreen, 0, 'g', 6);
-    QString text = QString("%1; y axis from %2 V to %3 V.")
+    QString text = QString("%1; y axis from %2 %4 to %3 %4.")
                        .arg(span)
                        .arg(facts.yMinimum, 0, 'g', 6)
-                       .arg(facts.yMaximum, 0, 'g', 6);
+                       .arg(facts.yMaximum, 0, 'g', 6)
+                       .arg(facts.unit);
     for (size_t trace = 0; trace < facts.latestValues.size(); ++trace) {
         const double value = facts.latestValues[trace];
         const QString name = static_cast<qsizetype>(trace) < facts.traceNames.size() ? facts.traceNames[trace] : QString();
-        text += std::isnan(value) ? QString(" %1: no value.").arg(name) : QString(" %1: %2 V.").arg(name).arg(value, 0, 'g', 4);
+        text += std::isnan(value) ? QString(" %1: no value.").arg(name)
+                                  : QString(" %1: %2 %3.").arg(name).arg(value, 0, 'g', 4).arg(facts.unit);
     }
     return text;
 }

@@ -18,6 +18,7 @@ struct ChartFacts {
     QStringList traceNames;
     // NaN for a trace without a value yet, or whose newest point is a gap.
     std::vector<double> latestValues;
+    QString unit = "V";
 };
 
 QString DescribeChart(const ChartFacts &facts);

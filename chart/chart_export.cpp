@@ -75,6 +75,10 @@ ChartData TakeChartData(ChartViewport &chart) {
     data.yMinimum = contents.yMinimum;
     data.yMaximum = contents.yMaximum;
     data.secondsPerPoint = contents.secondsPerPoint;
+    data.unit = contents.unit.toStdString();
+    data.scalings = contents.scalings;
+    data.voltsMinimum = contents.voltsMinimum;
+    data.voltsMaximum = contents.voltsMaximum;
     if (contents.traces.empty()) return data;
     if (contents.traces[0].totalAppended() > 0) data.firstPointTime = contents.firstPointTime;
     size_t held = SIZE_MAX;

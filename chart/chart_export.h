@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "chart/trace_scaling.h"
+
 namespace tovanek::chart {
 
 class ChartViewport;
@@ -29,6 +31,11 @@ struct ChartData {
     double yMinimum = -10;
     double yMaximum = 10;
     double secondsPerPoint = 1;
+    // The values' unit, and how each trace's came from volts: trace k's scaling, volts where none is given.
+    std::string unit = "V";
+    std::vector<TraceScaling> scalings;
+    double voltsMinimum = -10;
+    double voltsMaximum = 10;
     uint64_t firstIndex = 0;
     std::vector<std::vector<float>> traces;  // all of one length
     // When the point at index 0 came, the origin of the rows' times; none while the chart holds no point.

@@ -18,7 +18,7 @@ constexpr double kTextScale = 0.9;
 // A name of ordinary length ("Sim1/ai31") and the shortest that still tells names apart.
 constexpr int kNameCharacters = 10;
 constexpr int kShortestNameCharacters = 4;
-const char *const kColumnNames[LegendModel::kReadouts] = {"now V", "min V", "max V", "mean V"};
+const char *const kColumnNames[LegendModel::kReadouts] = {"now", "min", "max", "mean"};
 
 }  // namespace
 
@@ -30,13 +30,15 @@ void LegendEntryDelegate::FitColumns(const QFont &font, const QString &widestRea
     const QFontMetrics &metrics = widths_.Metrics();
     swatch_ = std::max(4, metrics.ascent() * 3 / 4);
     fullReadout_ = widths_.Width(LabelShapes::WithDigitsAsZeros(widestReadout));
-    for (const char *column : kColumnNames) fullReadout_ = std::max(fullReadout_, widths_.Width(column));
+    for (const char *column : kColumnNames) fullReadout_ = std::max(fullReadout_, widths_.Width(ColumnName(column)));
     preferredName_ = metrics.averageCharWidth() * kNameCharacters;
     const int shortestName = metrics.averageCharWidth() * kShortestNameCharacters;
     const int fixed = 2 * kMargin + swatch_ + kGap;
     readoutsShown_ = std::clamp((width - fixed - shortestName) / (kGap + fullReadout_), 0, int{LegendModel::kReadouts});
     name_ = std::max(shortestName, width - fixed - readoutsShown_ * (kGap + fullReadout_));
 }
+
+QString LegendEntryDelegate::ColumnName(const char *readout) const { return QString(readout) + " " + unit_; }
 
 int LegendEntryDelegate::PreferredWidth() const {
     return 2 * kMargin + swatch_ + kGap + preferredName_ + LegendModel::kReadouts * (kGap + fullReadout_);
@@ -57,7 +59,7 @@ void LegendEntryDelegate::PaintHeader(QPainter &painter, const QRect &area, cons
     painter.setFont(font_);
     const int baseline = area.top() + kPadding + widths_.Metrics().ascent();
     for (int column = 0; column < readoutsShown_; ++column)
-        PaintFitted(painter, ReadoutLeft(area, column), fullReadout_, baseline, kColumnNames[column], true);
+        PaintFitted(painter, ReadoutLeft(area, column), fullReadout_, baseline, ColumnName(kColumnNames[column]), true);
 }
 
 void LegendEntryDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {

@@ -22,6 +22,8 @@ public:
     // The width that shows a name of ordinary length and every readout whole.
     int PreferredWidth() const;
     int RowHeight() const;
+    // The unit the column names give; the columns are fitted anew by the next FitColumns.
+    void SetUnit(const QString &unit) { unit_ = unit; }
     // The column names over the readouts, in `area` one row high.
     void PaintHeader(QPainter &painter, const QRect &area, const QColor &text) const;
 
@@ -30,6 +32,7 @@ public:
 
 private:
     int ReadoutLeft(const QRect &row, int column) const;
+    QString ColumnName(const char *readout) const;
     void PaintSwatch(QPainter &painter, const QRect &row, const QColor &colour, bool visible) const;
     void PaintFitted(QPainter &painter, int left, int width, int baseline, const QString &text, bool readout) const;
 
@@ -43,6 +46,7 @@ private:
     // Readout columns shown: those that fit whole, from "now" on; a narrow legend drops the rest.
     int readoutsShown_ = 0;
     int fullReadout_ = 0;
+    QString unit_ = "V";
 };
 
 }  // namespace tovanek::chart

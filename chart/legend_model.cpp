@@ -8,8 +8,10 @@ namespace {
 
 const QColor kHidden(110, 110, 110);
 
-QString SpokenVolts(double value, int decimals) {
-    return std::isfinite(value) ? QString::number(value, 'f', decimals) + " volts" : QString("none");
+// Volts are spoken as a word; any other unit as it is written.
+QString SpokenValue(double value, int decimals, const QString &unit) {
+    if (!std::isfinite(value)) return QString("none");
+    return QString::number(value, 'f', decimals) + " " + (unit == "V" ? QString("volts") : unit);
 }
 
 }  // namespace
@@ -72,9 +74,9 @@ QStringList LegendModel::Readouts(int trace) const {
 QString LegendModel::Spoken(int trace) const {
     const TraceSummary summary = statistics_.Summary(static_cast<size_t>(trace));
     return QString("%1, %2, latest %3, minimum %4, maximum %5, mean %6")
-        .arg(names_[trace], visible_[static_cast<size_t>(trace)] ? "shown" : "hidden", SpokenVolts(summary.latest, decimals_),
-             SpokenVolts(summary.minimum, decimals_), SpokenVolts(summary.maximum, decimals_),
-             SpokenVolts(summary.mean, decimals_));
+        .arg(names_[trace], visible_[static_cast<size_t>(trace)] ? "shown" : "hidden",
+             SpokenValue(summary.latest, decimals_, unit_), SpokenValue(summary.minimum, decimals_, unit_),
+             SpokenValue(summary.maximum, decimals_, unit_), SpokenValue(summary.mean, decimals_, unit_));
 }
 
 }  // namespace tovanek::chart

@@ -27,6 +27,7 @@ public:
     const QStringList &Names() const { return names_; }
     void SetDecimals(int decimals) { decimals_ = decimals; }
     int Decimals() const { return decimals_; }
+    void SetUnit(const QString &unit) { unit_ = unit; }
     // A readout as its column shows it.
     QString Readout(double value) const;
 
@@ -45,6 +46,7 @@ private:
     std::vector<QColor> colours_;
     std::vector<char> visible_;
     int decimals_ = 3;
+    QString unit_ = "V";
 };
 
 }  // namespace tovanek::chart

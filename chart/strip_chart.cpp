@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "chart/chart_context_menu.h"
 #include "chart/chart_description.h"
@@ -102,6 +103,7 @@ void StripChart::ResetHistory(size_t traces) {
 }
 
 void StripChart::RestartTimeAxis() {
+    std::tie(yMinimum_, yMaximum_) = ScaledRange(scalings_, traceCount(), voltsMinimum_, voltsMaximum_);
     anchor_.set = false;
     legend_.SetRange(yMinimum_, yMaximum_);
     RequestFullRedraw();
@@ -119,6 +121,20 @@ void StripChart::SetTraceNames(const QStringList &names) {
     RefreshLegend();
 }
 
+void StripChart::SetScalings(std::vector<TraceScaling> scalings, const QString &unit) {
+    for (TraceScaling &scaling : scalings)
+        if (!scaling.IsUsable()) scaling = {};
+    const QString shownUnit = unit.isEmpty() ? QString("V") : unit;
+    // The same scalings again, as each Start of a group in volts gives, change nothing, not even the axis.
+    if (scalings == scalings_ && shownUnit == unit_) return;
+    scalings_ = std::move(scalings);
+    unit_ = shownUnit;
+    legend_.SetUnit(unit_);
+    axesChanged_ = true;
+    RestartTimeAxis();
+    DescribeNow();
+}
+
 void StripChart::SetTraceVisible(int trace, bool visible) {
     if (trace < 0 || trace >= traceCount() || IsTraceVisible(trace) == visible) return;
     palette_.SetVisible(trace, visible);
@@ -133,20 +149,20 @@ void StripChart::RefreshLegend() {
 
 void StripChart::setYMinimum(double minimum) {
     if (!std::isfinite(minimum)) return;
-    yMinimum_ = minimum;
+    voltsMinimum_ = minimum;
     RestartTimeAxis();
 }
 
 void StripChart::setYMaximum(double maximum) {
     if (!std::isfinite(maximum)) return;
-    yMaximum_ = maximum;
+    voltsMaximum_ = maximum;
     RestartTimeAxis();
 }
 
 void StripChart::setYRange(double minimum, double maximum) {
     if (!IsValidRange(minimum, maximum)) return;
-    yMinimum_ = minimum;
-    yMaximum_ = maximum;
+    voltsMinimum_ = minimum;
+    voltsMaximum_ = maximum;
     RestartTimeAxis();
 }
 
@@ -189,7 +205,8 @@ void StripChart::Append(const double *values, int count, int startIndex, int ski
     }
     for (int taken = 0; taken < count; ++taken) {
         const size_t trace = static_cast<size_t>(taken) % traces_.size();
-        const double value = values[static_cast<size_t>(startIndex) + taken * stride];
+        const double volts = values[static_cast<size_t>(startIndex) + taken * stride];
+        const double value = scalings_.empty() ? volts : ScalingOf(scalings_, static_cast<int>(trace)).Apply(volts);
         traces_[trace].Append(value);
         statistics_.Add(trace, value);
         ++pendingPoints_[trace];
@@ -240,7 +257,7 @@ void StripChart::DescribeNow() {
     describedGeneration_ = statistics_.generation();
     const VisibleSpan span = view_.Span(Live());
     const double rightSeconds = static_cast<double>(std::max<int64_t>(span.rightIndex, 0)) * xGain_;
-    ChartFacts facts{span.points * xGain_, view_.IsPaused(), rightSeconds, span.yMinimum, span.yMaximum, legend_.Names(), {}};
+    ChartFacts facts{span.points * xGain_, view_.IsPaused(), rightSeconds, span.yMinimum, span.yMaximum, legend_.Names(), {}, unit_};
     facts.latestValues.reserve(traces_.size());
     for (const TraceHistory &trace : traces_) facts.latestValues.push_back(trace.size() ? trace.At(trace.size() - 1) : std::nan(""));
     // A screen reader hears the measurement that the plot shows between cursors A and B.
@@ -265,7 +282,7 @@ QRect StripChart::AxesArea() const { return rect().adjusted(0, 0, -legend_.width
 
 AxesView StripChart::ShownAxes() const {
     const VisibleSpan span = ShownSpan();
-    return {span.yMinimum, span.yMaximum, span.rightIndex, span.points, xGain_, xPrecision_};
+    return {span.yMinimum, span.yMaximum, span.rightIndex, span.points, xGain_, xPrecision_, unit_};
 }
 
 // A live frame prepared after one tick and shown after the next shows the newest point of its picture.
@@ -285,7 +302,8 @@ AxesLayout StripChart::Axes() const {
 }
 
 ChartContents StripChart::Contents() const {
-    return {traces_, palette_, legend_.Names(), xGain_, yMinimum_, yMaximum_, group_, firstPointTime_};
+    return {traces_, palette_, legend_.Names(), xGain_, yMinimum_, yMaximum_, group_, unit_, firstPointTime_, scalings_,
+            voltsMinimum_, voltsMaximum_};
 }
 
 void StripChart::MeasuresChanged() {

@@ -24,6 +24,7 @@
 #include "chart/point_slot.h"
 #include "chart/trace_legend.h"
 #include "chart/trace_palette.h"
+#include "chart/trace_scaling.h"
 
 namespace tovanek::chart {
 
@@ -68,8 +69,9 @@ public:
     int traceCount() const { return static_cast<int>(traces_.size()); }
     // A new trace count clears every trace and restarts the time axis.
     void setTraceCount(int traces);
-    double yMinimum() const { return yMinimum_; }
-    double yMaximum() const { return yMaximum_; }
+    // The range in volts, as set; the axis shows it through the traces' scalings.
+    double yMinimum() const { return voltsMinimum_; }
+    double yMaximum() const { return voltsMaximum_; }
     void setYMinimum(double minimum);
     void setYMaximum(double maximum);
     void setYRange(double minimum, double maximum);
@@ -79,6 +81,14 @@ public:
     void setXPrecision(int digits);
     bool alwaysRedrawFully() const { return alwaysRedrawFully_; }
     void setAlwaysRedrawFully(bool always) { alwaysRedrawFully_ = always; }
+    // Values arrive in volts and are kept as scalings[k] makes them, in `unit`; the axis shows the range
+    // that holds every trace's image of the volts range. No scalings and "V" show volts as they come.
+    // Takes effect for points appended from now on; an unusable scaling leaves a trace in volts.
+    void SetScalings(std::vector<TraceScaling> scalings, const QString &unit);
+    const std::vector<TraceScaling> &Scalings() const { return scalings_; }
+    QString Unit() const { return unit_; }
+    // The y range the axis shows, in the unit.
+    std::pair<double, double> ShownRange() const { return {yMinimum_, yMaximum_}; }
     QString group() const { return group_; }
     void setGroup(const QString &group) { group_ = group; }
 
@@ -164,6 +174,8 @@ private:
     TracePalette palette_;
     QStringList names_;
     QString group_;
+    std::vector<TraceScaling> scalings_;
+    QString unit_ = "V";
     TraceStatistics statistics_;
     TraceLegend legend_;
     PauseButton *pauseButton_;
@@ -179,6 +191,9 @@ private:
     // Where the last paint put the plot, so that a frame of new points can repaint just that and below.
     QRect paintedPlot_;
     int pointsPerScreen_ = 1000;
+    double voltsMinimum_ = -10;
+    double voltsMaximum_ = 10;
+    // The volts range through the scalings: what the axis, legend and readouts use.
     double yMinimum_ = -10;
     double yMaximum_ = 10;
     double xGain_ = 1;

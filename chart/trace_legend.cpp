@@ -5,6 +5,7 @@
 #include "chart/trace_legend.h"
 
 #include "chart/plot_image.h"
+#include "chart/readout_digits.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,10 +14,6 @@
 
 namespace tovanek::chart {
 namespace {
-
-// Millivolts on a range of ±10 V: five significant digits across the range, never finer than a microvolt.
-constexpr int kSignificantDigits = 5;
-constexpr int kMostDecimals = 6;
 
 // The column names above the rows, which stay put while the rows scroll.
 class LegendHeader : public QWidget {
@@ -69,12 +66,18 @@ void TraceLegend::Show(const QStringList &names, const TracePalette &palette, in
 
 // The widest readout the range calls for sizes the columns, so that they keep their width as values change.
 void TraceLegend::SetRange(double minimum, double maximum) {
-    const double span = std::abs(maximum - minimum);
-    const int decimals = span > 0 ? kSignificantDigits - 1 - static_cast<int>(std::floor(std::log10(span))) : 3;
-    model_.SetDecimals(std::clamp(decimals, 0, kMostDecimals));
+    model_.SetDecimals(DecimalsForRange(minimum, maximum));
     const QString widest = model_.Readout(-std::max(std::abs(minimum), std::abs(maximum)));
     if (widest == widestReadout_) return;
     widestReadout_ = widest;
+    FitColumns();
+    updateGeometry();
+    RefreshReadouts();
+}
+
+void TraceLegend::SetUnit(const QString &unit) {
+    model_.SetUnit(unit);
+    rowPainter_.SetUnit(unit);
     FitColumns();
     updateGeometry();
     RefreshReadouts();

@@ -30,6 +30,8 @@ public:
     const QStringList &Names() const { return model_.Names(); }
     // The chart's value range, which decides how many digits the readouts give.
     void SetRange(double minimum, double maximum);
+    // The unit of the readouts, in the column names and in what a screen reader hears.
+    void SetUnit(const QString &unit);
     // Rewrites the readouts now rather than at the next refresh.
     void RefreshReadouts();
     quint64 readoutRefreshes() const { return readoutRefreshes_; }

@@ -14,7 +14,8 @@ extern "C" {
 /* Turns a text control of a panel into a selector of the driver's analog-input channels
  * (platform/channel_selector/, on top of the run time and this loader). The list of channels is
  * asked for again each time the selector opens. With multiSelect non-zero, several channels may be
- * picked; the control's text stays the channel list that the driver is given. */
+ * picked; the control's text stays the channel list that the driver is given. A "Units…" button under
+ * the control opens the channel table of its group (UiMakeChannelUnitsButton). */
 int32_t DaqMakeChannelSelector(int panel, int control, int multiSelect);
 
 #ifdef __cplusplus

@@ -128,6 +128,17 @@ typedef struct UiTextChoicesSource {
  * leaving a plain text control, when the choices cannot be listed now. */
 int UiMakeTextSelector(int panel, int control, int multiSelect, const UiTextChoicesSource *source);
 
+/* Gives a channel text control a "Units…" button under it that opens its group's channel table: each
+ * channel the text names (as expandText lists them) with its name, unit, scale and offset. The group and
+ * its chart are the ones in the control's own group box; what the table sets applies from the next
+ * UiSetChartTraceNames on that chart, which is where each trace takes its channel's scaling. */
+int UiMakeChannelUnitsButton(int panel, int control,
+                             int32_t (*expandText)(const char *text, char *buffer, uint32_t bufferSize));
+/* How the chart turns each trace's volts into its values: value = scales[i] × volts + offsets[i], for
+ * traces 0 to count - 1 (1 and 0 beyond the chart's traces), in unit (UTF-8, cut to unitSize). Returns 1
+ * when some trace is scaled or the unit is not volts, 0 when the chart shows volts as they come. */
+int UiGetChartScalings(int panel, int control, double *scales, double *offsets, int count, char *unit, size_t unitSize);
+
 #ifdef __cplusplus
 }
 

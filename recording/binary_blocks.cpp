@@ -76,9 +76,10 @@ void AppendGroupLines(std::string &text, size_t index, std::string_view name, co
     for (size_t i = 0; i < group.channels.size(); ++i) {
         const std::string channel = key + "channel." + std::to_string(i) + ".";
         text += channel + "name=" + Escaped(group.channels[i]) + "\n";
-        text += channel + "unit=" + Escaped(At<std::string>(group.units, i, "V")) + "\n";
-        text += channel + "scale=" + Number(At(group.scales, i, 1.0)) + "\n";
-        text += channel + "offset=" + Number(At(group.offsets, i, 0.0)) + "\n";
+        const ChannelScaling scaling = At(group.scalings, i, ChannelScaling{});
+        text += channel + "unit=" + Escaped(group.unit) + "\n";
+        text += channel + "scale=" + Number(scaling.scale) + "\n";
+        text += channel + "offset=" + Number(scaling.offset) + "\n";
         text += channel + "minimum=" + Number(group.minimum) + "\n";
         text += channel + "maximum=" + Number(group.maximum) + "\n";
     }

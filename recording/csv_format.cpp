@@ -48,10 +48,26 @@ std::string GroupLine(char letter, const RecordingGroup &group) {
     return line;
 }
 
+// Only a scaled group has this line, so a recording in volts reads as it always did.
+std::string ScalingLine(char letter, const RecordingGroup &group) {
+    if (group.scalings.empty() || group.channels.empty()) return {};
+    std::string line = "# group ";
+    line += letter;
+    line += " scaling: value = scale * V + offset, in " + OneLine(group.unit);
+    for (size_t i = 0; i < group.channels.size(); ++i) {
+        const ChannelScaling scaling = i < group.scalings.size() ? group.scalings[i] : ChannelScaling{};
+        line += "; " + OneLine(group.channels[i]) + " scale ";
+        AppendNumber(line, scaling.scale);
+        line += " offset ";
+        AppendNumber(line, scaling.offset);
+    }
+    return line + "\n";
+}
+
 void AppendHeaderCells(std::string &row, char letter, const RecordingGroup &group) {
     for (const std::string &channel : group.channels) {
         row += ',';
-        AppendField(row, std::string(1, letter) + " " + channel + " [V]");
+        AppendField(row, std::string(1, letter) + " " + channel + " [" + group.unit + "]");
     }
 }
 
@@ -103,6 +119,8 @@ std::string MetadataLines(const RecordingSetup &setup, std::chrono::system_clock
     lines += "# started: " + IsoUtcMilliseconds(started) + "\n";
     lines += GroupLine('A', setup.a);
     lines += GroupLine('B', setup.b);
+    lines += ScalingLine('A', setup.a);
+    lines += ScalingLine('B', setup.b);
     lines += "# version: " + OneLine(setup.version) + "\n";
     return lines;
 }

@@ -72,11 +72,10 @@ RecordingGroup SetupGroup(const GroupInfo &info) {
     RecordingGroup group;
     for (const ChannelInfo &channel : info.channels) {
         group.channels.push_back(channel.name);
-        group.units.push_back(channel.unit);
-        group.scales.push_back(channel.scale);
-        group.offsets.push_back(channel.offset);
+        group.scalings.push_back({channel.scale, channel.offset});
     }
     if (!info.channels.empty()) {
+        group.unit = info.channels[0].unit;
         group.minimum = info.channels[0].minimum;
         group.maximum = info.channels[0].maximum;
     }

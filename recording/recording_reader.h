@@ -17,7 +17,7 @@ namespace tovanek::recording {
 struct ChannelInfo {
     std::string name;
     std::string unit = "V";
-    double scale = 1.0;   // volts (or the unit) = stored value * scale + offset
+    double scale = 1.0;   // stored value (in `unit`) = scale * volts + offset
     double offset = 0.0;
     double minimum = 0.0;
     double maximum = 0.0;

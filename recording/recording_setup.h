@@ -9,15 +9,20 @@
 
 namespace tovanek::recording {
 
+// A channel's value from its volts: scale × volts + offset, so volts = (value - offset) / scale.
+struct ChannelScaling {
+    double scale = 1.0;
+    double offset = 0.0;
+};
+
 struct RecordingGroup {
     std::vector<std::string> channels;  // one name per channel, in the order of a scan
-    double minimum = 0.0;
+    double minimum = 0.0;               // the device's range, in volts whatever the unit
     double maximum = 0.0;
     double intervalMs = 0.0;
-    // Per channel, where known; a missing entry is volts, scale 1, offset 0 (volts = value * scale + offset).
-    std::vector<std::string> units;
-    std::vector<double> scales;
-    std::vector<double> offsets;
+    // The unit of every value of the group, and one scaling per channel; no scalings keep volts as read.
+    std::string unit = "V";
+    std::vector<ChannelScaling> scalings;
     // Samples per second of a device-clocked group, whose sample k was taken at k / rateHz; 0 for a
     // timer-paced group, whose scans each carry their own time.
     double rateHz = 0.0;

@@ -70,6 +70,7 @@ RecordingWriter::RecordingWriter(int fd, std::string path, const RecordingSetup 
              static_cast<uint32_t>(setup.b.channels.size())),
       messages_(messages), encoder_(MakeScanEncoder(setup, started)),
       writeChunk_(setup.format == RecordingFormat::Csv ? kTextWriteChunk : kBinaryWriteChunk),
+      scalerA_(setup.a), scalerB_(setup.b),
       lastSync_(std::chrono::steady_clock::now()), thread_(StartWithSignalsBlocked(this, &RecordingWriter::Run)) {}
 
 RecordingWriter::~RecordingWriter() {
@@ -139,6 +140,8 @@ void RecordingWriter::Run() {
 bool RecordingWriter::TakeScan() {
     ScanQueue::Scan scan{};
     if (!queue_.Front(scan)) return false;
+    scan.a = scalerA_.Scaled(scan.a, queue_.ACount());
+    scan.b = scalerB_.Scaled(scan.b, queue_.BCount());
     encoder_->Add(scan, queue_.ACount(), queue_.BCount());
     queue_.Pop();
     return true;

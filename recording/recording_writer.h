@@ -15,6 +15,7 @@
 #include "message_queue.h"
 #include "recording_setup.h"
 #include "scan_encoder.h"
+#include "scan_scaler.h"
 #include "scan_queue.h"
 
 namespace tovanek::recording {
@@ -65,6 +66,8 @@ private:
     MessageQueue &messages_;
     std::unique_ptr<ScanEncoder> encoder_;
     const size_t writeChunk_;
+    ScanScaler scalerA_;
+    ScanScaler scalerB_;
     std::counting_semaphore<> scansWaiting_{0};
     std::atomic<bool> finishing_{false};
     std::atomic<bool> failed_{false};

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real window under Xvfb, with the panel's defaults:
-#   scripts/screenshot.sh [acquiring|paused] [program] [output]
+#   scripts/screenshot.sh [acquiring|paused|units] [program] [output]
 # acquiring (docs/screenshot.png): a few seconds into an acquisition.
 # paused (docs/paused-cursors.png): group A's chart zoomed into its data with a Shift-drag (which pauses
 # it), cursors A and B placed by click and Ctrl+click, and the pointer over it for the hover line.
+# units (docs/units-celsius.png): group A in °C, its two channels scaled from volts and named.
 # Needs xdotool and imagemagick besides what dev.sh installs.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
@@ -11,7 +12,8 @@ scene=${1:-acquiring}
 case "$scene" in
   acquiring) default_output=docs/screenshot.png seconds=${SCREENSHOT_SECONDS:-6} ;;
   paused) default_output=docs/paused-cursors.png seconds=${SCREENSHOT_SECONDS:-12} ;;
-  *) echo "usage: $0 [acquiring|paused] [program] [output]" >&2; exit 2 ;;
+  units) default_output=docs/units-celsius.png seconds=${SCREENSHOT_SECONDS:-6} ;;
+  *) echo "usage: $0 [acquiring|paused|units] [program] [output]" >&2; exit 2 ;;
 esac
 program=${2:-build/bin/tovanek}
 output=${3:-$default_output}
@@ -26,6 +28,25 @@ server=$!
 settings=$(mktemp -d)
 trap 'kill $server 2>/dev/null; rm -rf "$settings"' EXIT
 sleep 1
+if [ "$scene" = units ]; then
+  # Thermocouple amplifiers of 10 mV/°C, the second with its cold junction 2 °C off.
+  mkdir -p "$settings/tovanek"
+  cat > "$settings/tovanek/settings.ini" <<'INI'
+[units]
+channels\1\channel=Sim1/ai0
+channels\1\name=Oven top
+channels\1\unit=°C
+channels\1\scale=100
+channels\1\offset=20
+channels\2\channel=Sim1/ai1
+channels\2\name=Oven door
+channels\2\unit=°C
+channels\2\scale=100
+channels\2\offset=22
+channels\size=2
+groups\A=°C
+INI
+fi
 DISPLAY=$display XDG_CONFIG_HOME=$settings TOVANEK_DAQ_IIO=0 "$program" &
 tovanek=$!
 sleep 2

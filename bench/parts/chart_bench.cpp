@@ -66,6 +66,20 @@ void BM_ChartAppend(benchmark::State &state) {
 }
 BENCHMARK(BM_ChartAppend);
 
+// The same scan with every trace scaled from volts into a unit of its own scale and offset.
+void BM_ScaledChartAppend(benchmark::State &state) {
+    StripChart chart;
+    ScanSource source;
+    std::vector<tovanek::chart::TraceScaling> scalings;
+    for (int trace = 0; trace < kTraces; ++trace) scalings.push_back({100.0 + trace, -50.0});
+    chart.SetScalings(scalings, "°C");
+    PrepareChart(chart, source, 1000);
+    const double *scan = source.Next();
+    for (auto _ : state) chart.Append(scan, kTraces, 0, 0);
+    state.SetItemsProcessed(state.iterations() * kTraces);
+}
+BENCHMARK(BM_ScaledChartAppend);
+
 // The full redraw is asked for only around the paint: with it on, every append would redraw as well.
 void BM_ChartFrame(benchmark::State &state) {
     tovanek::test::CountingChart chart;

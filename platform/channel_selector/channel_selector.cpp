@@ -23,5 +23,10 @@ constexpr UiTextChoicesSource kDriverChannels{DaqGetPhysicalChannels, DaqExpandC
 }  // namespace
 
 extern "C" int32_t DaqMakeChannelSelector(int panel, int control, int multiSelect) {
-    return UiMakeTextSelector(panel, control, multiSelect, &kDriverChannels);
+    const int32_t status = UiMakeTextSelector(panel, control, multiSelect, &kDriverChannels);
+    if (status < 0) return status;
+    // Each channel the field names has its own name and unit in the group's channel table; a field with
+    // no chart beside it has none, and its selector works all the same.
+    const int32_t units = UiMakeChannelUnitsButton(panel, control, DaqExpandChannelList);
+    return units == UI_ERR_BAD_CONTROL ? status : units;
 }

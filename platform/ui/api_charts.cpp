@@ -5,6 +5,7 @@
 #include "chart/strip_chart.h"
 #include "timer/tick_stamp.h"
 #include "ui.h"
+#include "units/chart_units.h"
 
 using namespace tovanek::ui;
 using tovanek::chart::StripChart;
@@ -60,7 +61,7 @@ extern "C" int UiSetChartTraceNames(int panel, int control, const char *names) {
         if (found.status != UI_SUCCESS) return found.status;
         if (!names || strnlen(names, kLongestNames + 1) > kLongestNames) return UI_ERR_BAD_VALUE;
         const QString text = QString::fromUtf8(names);
-        found.chart->SetTraceNames(text.isEmpty() ? QStringList() : text.split(','));
+        ApplyChannelUnits(*found.chart, text.isEmpty() ? QStringList() : text.split(','));
         return UI_SUCCESS;
     });
 }

@@ -17,8 +17,11 @@ RecordingSetup DescribeChart(const chart::ChartData &data) {
     RecordingGroup group;
     for (size_t trace = 0; trace < data.traces.size(); ++trace)
         group.channels.push_back(trace < data.names.size() ? data.names[trace] : "ch" + std::to_string(trace));
-    group.minimum = data.yMinimum;
-    group.maximum = data.yMaximum;
+    group.minimum = data.voltsMinimum;
+    group.maximum = data.voltsMaximum;
+    group.unit = data.unit;
+    for (size_t trace = 0; trace < data.scalings.size() && trace < data.traces.size(); ++trace)
+        group.scalings.push_back({data.scalings[trace].scale, data.scalings[trace].offset});
     group.intervalMs = data.secondsPerPoint * 1000.0;
     RecordingSetup setup;
     (IsGroupB(data) ? setup.b : setup.a) = group;

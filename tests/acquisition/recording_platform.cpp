@@ -101,6 +101,10 @@ int UiSetChartTraceNames(int panel, int control, const char *names) {
     return Record("UiSetChartTraceNames", Format("UiSetChartTraceNames(%d,%d,%s)", panel, control, names));
 }
 
+int UiGetChartScalings(int panel, int control, double *, double *, int count, char *, size_t) {
+    return Record("UiGetChartScalings", Format("UiGetChartScalings(%d,%d,%d)", panel, control, count));
+}
+
 int UiSetCtrlText(int panel, int control, const char *text) {
     return Record("UiSetCtrlText", Format("UiSetCtrlText(%d,%d,%s)", panel, control, text));
 }

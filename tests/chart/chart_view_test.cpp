@@ -11,11 +11,13 @@
 
 #include "chart/pause_button.h"
 #include "chart/plot_image.h"
+#include "chart/readout_digits.h"
 #include "chart/scale_map.h"
 #include "chart_fixture.h"
 
 using namespace tovanek::test;
 using tovanek::chart::ChartCursors;
+using tovanek::chart::DecimalsForReciprocal;
 using tovanek::chart::PauseButton;
 using tovanek::chart::ScaleMap;
 using tovanek::chart::TraceLegend;
@@ -251,14 +253,16 @@ TEST_F(HeldView, CursorsReadTheHeldPointsAndKeepTheirPointsAsTheDataScrolls) {
     const int64_t b = viewport().Visible().Map(plot.width()).IndexAtPixel(columnB);
     ASSERT_EQ(Cursors().Position(ChartCursors::Measure::A), a);
     ASSERT_EQ(Cursors().Position(ChartCursors::Measure::B), b);
+    // Times to the 0.1 s of a point, values to the 3 decimals of a ±10 V range.
     const double seconds = (b - a) * 0.1;
-    const QStringList expected{"Δt = " + QString::number(seconds, 'g', 6) + " s",
-                               "1/Δt = " + QString::number(1 / seconds, 'g', 6) + " Hz",
-                               "Trace 1: Δv = " + QString::number((b - a) * 0.01, 'g', 5) + " V"};
+    const QStringList expected{
+        "Δt = " + QString::number(seconds, 'f', 1) + " s",
+        "1/Δt = " + QString::number(1 / seconds, 'f', DecimalsForReciprocal(seconds, 0.1)) + " Hz",
+        "Trace 1: Δv = " + QString::number((b - a) * 0.01, 'f', 3) + " V"};
     EXPECT_EQ(Cursors().MeasureLines(viewport().Contents()), expected);
     EXPECT_TRUE(chart->accessibleDescription().contains(expected.join(", ")))
         << chart->accessibleDescription().toStdString();
-    EXPECT_EQ(ChartCursors::HoverLines(viewport().Contents(), 42), (QStringList{"t = 4.2 s", "Trace 1: 0.42 V"}));
+    EXPECT_EQ(ChartCursors::HoverLines(viewport().Contents(), 42), (QStringList{"t = 4.2 s", "Trace 1: 0.420 V"}));
 
     // Live, cursor A's line moves left with its point.
     const auto LineColumn = [&](const QImage &image) {

@@ -40,12 +40,19 @@ Span ReadAll(RecordingReader &reader, size_t group) {
     return span;
 }
 
+// The writer stores each value in its group's unit: scale × volts + offset.
+double StoredValue(const RecordingSetup &setup, size_t group, uint32_t channel, double volts) {
+    const auto &scalings = (group == 0 ? setup.a : setup.b).scalings;
+    const ChannelScaling scaling = channel < scalings.size() ? scalings[channel] : ChannelScaling{};
+    return scaling.scale * volts + scaling.offset;
+}
+
 TEST(BinaryRecording, TheWriterThreadsFileHoldsEveryScanExactlyWithItsMetadata) {
     TempFolder folder;
     RecordingSetup setup = SetupWithChannels(3, 2);
     setup.folder = folder.Path();
-    setup.a.units = {"V", "mV"};
-    setup.a.scales = {1, 0.001};
+    setup.a.unit = "mV";
+    setup.a.scalings = {{1000, 0}, {1000, 0.5}};
     ASSERT_TRUE(RecordingBegin(setup));
     std::vector<double> a(3), b(2);
     for (int scan = 0; scan < 500; ++scan) {
@@ -69,8 +76,10 @@ TEST(BinaryRecording, TheWriterThreadsFileHoldsEveryScanExactlyWithItsMetadata) 
     ASSERT_EQ(info.groups.size(), 2u);
     EXPECT_EQ(info.groups[0].channels[1].name, "Sim1/ai1");
     EXPECT_EQ(info.groups[0].channels[1].unit, "mV");
-    EXPECT_EQ(info.groups[0].channels[1].scale, 0.001);
-    EXPECT_EQ(info.groups[0].channels[2].unit, "V");
+    EXPECT_EQ(info.groups[0].channels[1].scale, 1000);
+    EXPECT_EQ(info.groups[0].channels[1].offset, 0.5);
+    EXPECT_EQ(info.groups[0].channels[2].scale, 1);
+    EXPECT_EQ(info.groups[1].channels[0].unit, "V");
     EXPECT_EQ(info.groups[1].channels[0].minimum, -5);
     EXPECT_EQ(info.groups[1].intervalMs, 3);
     ASSERT_EQ(info.markers.size(), 1u);
@@ -85,7 +94,7 @@ TEST(BinaryRecording, TheWriterThreadsFileHoldsEveryScanExactlyWithItsMetadata) 
             ASSERT_LT(at, span.seconds.size());
             EXPECT_EQ(span.seconds[at], scan * 0.001 + 1e-7);
             for (uint32_t i = 0; i < channels; ++i)
-                ASSERT_EQ(span.values[at * channels + i], SampleValue(scan, (group == 0 ? 0 : 100) + i)) << scan;
+                ASSERT_EQ(span.values[at * channels + i], StoredValue(setup, group, i, SampleValue(scan, (group == 0 ? 0 : 100) + i))) << scan;
             ++at;
         }
         EXPECT_EQ(at, span.seconds.size());
