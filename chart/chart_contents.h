@@ -13,6 +13,8 @@
 
 namespace tovanek::chart {
 
+struct MeasuredSpan;
+
 struct ChartContents {
     const std::vector<TraceHistory> &traces;
     const TracePalette &palette;
@@ -25,6 +27,8 @@ struct ChartContents {
     QString group;
     // When the point at index 0 came; meaningless before any point.
     std::chrono::system_clock::time_point firstPointTime;
+    // The measurement table's rows while it is shown, else none.
+    const MeasuredSpan *measurements = nullptr;
 };
 
 }  // namespace tovanek::chart

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "chart/analysis_text.h"
 #include "chart/chart_viewport.h"
 #include "chart/pause_button.h"
 
@@ -43,6 +44,7 @@ bool WriteRows(const ChartData &data, const ChartRowWriter &rows, QSaveFile &fil
         rows.AppendRow(text, data, seconds, scan.data(), scan.size());
         if (text.size() >= kWritePiece && !WritePiece(file, text)) return false;
     }
+    text += rows.Tail(data);
     return WritePiece(file, text);
 }
 
@@ -75,6 +77,7 @@ ChartData TakeChartData(ChartViewport &chart) {
     data.yMinimum = contents.yMinimum;
     data.yMaximum = contents.yMaximum;
     data.secondsPerPoint = contents.secondsPerPoint;
+    if (contents.measurements) data.measurements = *contents.measurements;
     if (contents.traces.empty()) return data;
     if (contents.traces[0].totalAppended() > 0) data.firstPointTime = contents.firstPointTime;
     size_t held = SIZE_MAX;
@@ -85,6 +88,20 @@ ChartData TakeChartData(ChartViewport &chart) {
         data.traces.emplace_back(history.end() - static_cast<std::ptrdiff_t>(held), history.end());
     }
     return data;
+}
+
+std::string ChartRowWriter::Tail(const ChartData &data) const { return MeasurementLines(data); }
+
+std::string MeasurementLines(const ChartData &data) {
+    if (!data.measurements) return {};
+    std::string lines = "# measurements: " + MeasuredSpanTitle(*data.measurements).toStdString() + "\n";
+    lines += "# " + MeasurementHeadings(data.unit).join(",").toStdString() + "\n";
+    for (const MeasuredTrace &row : data.measurements->rows) {
+        QStringList cells = MeasurementCells(row);
+        for (QString &cell : cells) cell.replace(',', ' ').replace('\n', ' ');
+        lines += "# " + cells.join(",").toStdString() + "\n";
+    }
+    return lines;
 }
 
 bool WriteChartData(const ChartData &data, const ChartRowWriter &rows, const QString &path, QString &error) {

@@ -27,6 +27,7 @@
 
 namespace tovanek::chart {
 
+class ChartAnalysis;
 class ChartContextMenu;
 class PauseButton;
 
@@ -105,6 +106,9 @@ public:
     // Lays out the rows of "Save data…"; without one the menu offers no data to save.
     void SetRowWriter(std::shared_ptr<const ChartRowWriter> writer);
 
+    // The spectrum view and measurement table.
+    ChartAnalysis &Analysis() { return *analysis_; }
+
     // What the chart's input, menu and exports work on.
     ChartViewport &Viewport() { return *this; }
     const TraceHistory &Trace(int trace) const { return traces_[static_cast<size_t>(trace)]; }
@@ -142,6 +146,7 @@ private:
     void RestartTimeAxis();
     void RefreshLegend();
     void DescribeNow();
+    void LayOutControls();
     void DescribeIfChanged();
     QRect AxesArea() const;
     AxesView ShownAxes() const;
@@ -167,6 +172,7 @@ private:
     TraceStatistics statistics_;
     TraceLegend legend_;
     PauseButton *pauseButton_;
+    ChartAnalysis *analysis_;
     ChartContextMenu *contextMenu_;
     QPointer<FramePacer> pacer_;
     // What a screen reader last heard, rewritten a few times a second when it changed.

@@ -1,0 +1,53 @@
+// The mailbox holds one request; the lock guards only the mailbox and the flags, never an analysis.
+#include "chart/analysis_worker.h"
+
+namespace tovanek::chart {
+
+AnalysisWorker::AnalysisWorker(Analyse analyse, Deliver deliver)
+    : analyse_(std::move(analyse)), deliver_(std::move(deliver)), thread_([this] { Run(); }) {}
+
+AnalysisWorker::~AnalysisWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void AnalysisWorker::Submit(AnalysisRequest request) {
+    {
+        std::lock_guard lock(mutex_);
+        if (waiting_) ++dropped_;
+        waiting_ = std::move(request);
+    }
+    wake_.notify_one();
+}
+
+bool AnalysisWorker::Busy() const {
+    std::lock_guard lock(mutex_);
+    return running_ || waiting_.has_value();
+}
+
+uint64_t AnalysisWorker::dropped() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
+}
+
+void AnalysisWorker::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || waiting_; });
+        if (stopping_) return;
+        AnalysisRequest request = std::move(*waiting_);
+        waiting_.reset();
+        running_ = true;
+        lock.unlock();
+        AnalysisResult result = analyse_(request);
+        deliver_(std::move(result));
+        lock.lock();
+        running_ = false;
+    }
+}
+
+}  // namespace tovanek::chart
