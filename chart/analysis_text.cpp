@@ -8,7 +8,7 @@ namespace {
 
 const QString kMissing = QStringLiteral("—");
 
-QString Number(double value) { return std::isfinite(value) ? QString::number(value, 'g', 6) : kMissing; }
+QString Number(double value, int digits = 6) { return std::isfinite(value) ? QString::number(value, 'g', digits) : kMissing; }
 QString Decibels(double value) { return std::isfinite(value) ? QString::number(value, 'f', 2) : kMissing; }
 
 }  // namespace
@@ -40,13 +40,14 @@ QStringList MeasurementHeadings(const std::string &unit) {
             "SNR (dB)", "THD (dB)"};
 }
 
-QStringList MeasurementCells(const MeasuredTrace &row) {
+QStringList MeasurementCells(const MeasuredTrace &row, int digits) {
     const analysis::SampleMeasurements &m = row.values;
-    QStringList cells{QString::fromStdString(row.name), Number(m.mean), Number(m.rms), Number(m.acRms),
-                      Number(m.standardDeviation), Number(m.minimum), Number(m.maximum), Number(m.peakToPeak)};
+    QStringList cells{QString::fromStdString(row.name)};
+    for (double value : {m.mean, m.rms, m.acRms, m.standardDeviation, m.minimum, m.maximum, m.peakToPeak})
+        cells << Number(value, digits);
     if (!row.tone) return cells << kMissing << kMissing << kMissing << kMissing;
-    return cells << Number(row.tone->frequencyHz) << Number(row.tone->periodSeconds) << Decibels(row.tone->snrDb)
-                 << Decibels(row.tone->thdDb);
+    return cells << Number(row.tone->frequencyHz, digits) << Number(row.tone->periodSeconds, digits)
+                 << Decibels(row.tone->snrDb) << Decibels(row.tone->thdDb);
 }
 
 QString MeasuredSpanTitle(const MeasuredSpan &span) {

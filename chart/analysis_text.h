@@ -20,8 +20,9 @@ QString PeakLine(const TraceSpectrum &spectrum, const SpectrumSettings &settings
 
 // The table's columns, in order, with their units.
 QStringList MeasurementHeadings(const std::string &unit);
-// One row's cells, matching the headings; figures that could not be had read "—".
-QStringList MeasurementCells(const MeasuredTrace &row);
+// One row's cells, matching the headings, with `digits` significant digits (decibels to two places);
+// figures that could not be had read "—".
+QStringList MeasurementCells(const MeasuredTrace &row, int digits = 6);
 // "Measured from 1 s to 2 s between cursors A and B" or "… on screen".
 QString MeasuredSpanTitle(const MeasuredSpan &span);
 // The table in sentences, for a screen reader.

@@ -26,6 +26,8 @@ bool AnyValue(const std::vector<double> &scan) {
 
 // Text is handed to the file a megabyte at a time, so that memory does not grow with the history.
 constexpr size_t kWritePiece = 1 << 20;
+// Saved figures keep what a double needs to come back the same.
+constexpr int kSavedDigits = 17;
 
 bool WritePiece(QSaveFile &file, std::string &text) {
     const bool written = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
@@ -97,7 +99,7 @@ std::string MeasurementLines(const ChartData &data) {
     std::string lines = "# measurements: " + MeasuredSpanTitle(*data.measurements).toStdString() + "\n";
     lines += "# " + MeasurementHeadings(data.unit).join(",").toStdString() + "\n";
     for (const MeasuredTrace &row : data.measurements->rows) {
-        QStringList cells = MeasurementCells(row);
+        QStringList cells = MeasurementCells(row, kSavedDigits);
         for (QString &cell : cells) cell.replace(',', ' ').replace('\n', ' ');
         lines += "# " + cells.join(",").toStdString() + "\n";
     }
