@@ -44,9 +44,12 @@ void AnalysisWorker::Run() {
         running_ = true;
         lock.unlock();
         AnalysisResult result = analyse_(request);
-        deliver_(std::move(result));
+        // Free before the result is handed over, so that its receiver may ask for the next at once.
         lock.lock();
         running_ = false;
+        lock.unlock();
+        deliver_(std::move(result));
+        lock.lock();
     }
 }
 

@@ -35,7 +35,6 @@ ChartAnalysis::ChartAnalysis(ChartViewport &chart)
     });
     connect(&chart.View(), &ChartView::changed, this, &ChartAnalysis::RequestRefresh);
     connect(&refreshTimer_, &QTimer::timeout, this, [this] { if (!chart_.View().IsPaused()) RequestRefresh(); });
-    chart.Widget().installEventFilter(this);
 }
 
 // The worker goes first: no result may arrive for a half-destroyed analysis.
@@ -45,6 +44,8 @@ void ChartAnalysis::SetSpectrumShown(bool shown) {
     if (shown == spectrumShown_) return;
     spectrumShown_ = shown;
     controls_->SpectrumButton().setChecked(shown);
+    // A spectrum from before the view was hidden is stale: the view says it is computing instead.
+    spectrum_.reset();
     cursorAHz_.reset(), cursorBHz_.reset();
     SettingsChanged();
     emit shownChanged();

@@ -33,6 +33,8 @@ class ChartAnalysis : public QObject {
 public:
     static constexpr int kRefreshIntervalMs = 100;
 
+    // The chart installs this as its event filter after its time view's input, so that the spectrum
+    // view sees its keys and clicks first.
     explicit ChartAnalysis(ChartViewport &chart);
     ~ChartAnalysis() override;
 

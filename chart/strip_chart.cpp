@@ -47,6 +47,8 @@ StripChart::StripChart(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     ResetHistory(1);
     new ChartInput(Viewport());  // owned by this chart, as its QObject child
+    // Installed last, so it acts first: in the spectrum view A, B, Escape and clicks place its cursors.
+    installEventFilter(analysis_);
     connect(&describeTimer_, &QTimer::timeout, this, &StripChart::DescribeIfChanged);
     describeTimer_.start(kDescriptionIntervalMs);
     connect(&view_, &ChartView::changed, this, [this] {

@@ -140,6 +140,21 @@ TEST_F(ChartAnalysisTest, PeakReadoutGivesEachTonesFrequencyAndLevel) {
     EXPECT_TRUE(chart->accessibleDescription().contains("software timing"));
 }
 
+// In the spectrum view the cursor keys place frequency cursors; the time view's cursors stay as they were.
+TEST_F(ChartAnalysisTest, CursorKeysInTheSpectrumViewPlaceFrequencyCursors) {
+    Feed({[](size_t n) { return Tone(n, 125, 1); }}, kAnalysisBlock);
+    UseSettings([](SpectrumSettings &s) { s.blockSize = kAnalysisBlock; });
+    QTest::keyClick(chart.get(), Qt::Key_F);
+    ASSERT_TRUE(WaitForSpectrum());
+    QTest::keyClick(chart.get(), Qt::Key_A);
+    QTest::keyClick(chart.get(), Qt::Key_B);
+    EXPECT_FALSE(viewport().Cursors().Position(tovanek::chart::ChartCursors::Measure::A));
+    // Both at the middle of the plot: the same frequency, so B - A is nothing.
+    EXPECT_TRUE(chart->accessibleDescription().contains("B − A: 0 Hz")) << chart->accessibleDescription().toStdString();
+    QTest::keyClick(chart.get(), Qt::Key_Escape);
+    EXPECT_FALSE(chart->accessibleDescription().contains("B − A")) << chart->accessibleDescription().toStdString();
+}
+
 // Live, the newest block of the chosen size, or why there is none; held, the largest power of two of
 // the span on screen; a hidden trace has no spectrum.
 TEST_F(ChartAnalysisTest, SpectrumTakesTheNewestBlockLiveAndTheSpanOnScreenWhenHeld) {
