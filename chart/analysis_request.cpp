@@ -53,7 +53,7 @@ IndexSpan MeasuredSpanOf(ChartViewport &chart, AnalysisRequest &request) {
 
 }  // namespace
 
-std::vector<CopyJob> PlanRequest(ChartViewport &chart, AnalysisRequest &request) {
+std::vector<CopyJob> PlanRequest(ChartViewport &chart, AnalysisRequest &request, std::vector<TraceSamples> &spare) {
     const ChartContents contents = chart.Contents();
     std::string shortfall;
     const IndexSpan spectrum = request.wantSpectrum ? SpectrumSpan(chart, request, shortfall) : IndexSpan{};
@@ -64,14 +64,19 @@ std::vector<CopyJob> PlanRequest(ChartViewport &chart, AnalysisRequest &request)
     for (int trace = 0; trace < static_cast<int>(contents.traces.size()); ++trace) {
         if (!contents.palette.IsVisible(trace)) continue;
         const QString name = trace < contents.names.size() ? contents.names[trace] : QString("Trace %1").arg(trace + 1);
-        TraceSamples samples{trace, name.toStdString(), std::vector<double>(static_cast<size_t>(spectrum.count)),
-                             std::vector<double>(static_cast<size_t>(measured.count)), shortfall};
+        TraceSamples samples;
+        if (!spare.empty()) samples = std::move(spare.back()), spare.pop_back();
+        samples.trace = trace;
+        samples.name = name.toStdString();
+        samples.spectrumBlock.clear();
+        samples.measuredSpan.clear();
+        samples.spectrumShortfall = shortfall;
         request.traces.push_back(std::move(samples));
     }
     std::vector<CopyJob> jobs;
     for (TraceSamples &samples : request.traces) {
-        jobs.push_back({samples.trace, spectrum.first, &samples.spectrumBlock});
-        jobs.push_back({samples.trace, measured.first, &samples.measuredSpan});
+        jobs.push_back({samples.trace, spectrum.first, static_cast<size_t>(spectrum.count), &samples.spectrumBlock});
+        jobs.push_back({samples.trace, measured.first, static_cast<size_t>(measured.count), &samples.measuredSpan});
     }
     return jobs;
 }

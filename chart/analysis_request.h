@@ -12,9 +12,9 @@ namespace tovanek::chart {
 
 class ChartViewport;
 
-// Fills `request.traces` (one entry per shown trace, its sample vectors sized) and the request's span, and
-// says what to copy into it. The other fields of `request` are the caller's.
-std::vector<CopyJob> PlanRequest(ChartViewport &chart, AnalysisRequest &request);
+// Fills `request.traces` (one entry per shown trace, its sample vectors empty, reusing the buffers of
+// `spare`) and the request's span, and says what to copy into it. The other fields are the caller's.
+std::vector<CopyJob> PlanRequest(ChartViewport &chart, AnalysisRequest &request, std::vector<TraceSamples> &spare);
 
 }  // namespace tovanek::chart
 

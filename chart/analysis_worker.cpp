@@ -1,7 +1,16 @@
 // The mailbox holds one request; the lock guards only the mailbox and the flags, never an analysis.
 #include "chart/analysis_worker.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace tovanek::chart {
+namespace {
+
+// Analyses are background work: on a machine with few cores the thread that ticks and paints goes first.
+constexpr int kWorkerNiceness = 10;
+
+}  // namespace
 
 AnalysisWorker::AnalysisWorker(Analyse analyse, Deliver deliver)
     : analyse_(std::move(analyse)), deliver_(std::move(deliver)), thread_([this] { Run(); }) {}
@@ -35,6 +44,8 @@ uint64_t AnalysisWorker::dropped() const {
 }
 
 void AnalysisWorker::Run() {
+    // Linux gives each thread its own niceness; failing to lower it changes nothing but the ordering.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNiceness);
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || waiting_; });

@@ -16,7 +16,8 @@ namespace tovanek::chart {
 
 class AnalysisWorker {
 public:
-    using Analyse = std::function<AnalysisResult(const AnalysisRequest &)>;
+    // May take what it wants of the request, which is dropped afterwards.
+    using Analyse = std::function<AnalysisResult(AnalysisRequest &)>;
     // `deliver` runs on the worker thread with each result; the owner hands it to its own thread.
     using Deliver = std::function<void(AnalysisResult)>;
 

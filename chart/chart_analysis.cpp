@@ -20,10 +20,14 @@ ChartAnalysis::ChartAnalysis(ChartViewport &chart)
       copier_(new SampleCopier([&chart]() -> const std::vector<TraceHistory> & { return chart.Contents().traces; }, this)) {
     auto analyser = std::make_shared<TraceAnalyser>();
     worker_ = std::make_unique<AnalysisWorker>(
-        [analyser](const AnalysisRequest &request) { return analyser->Analyse(request); },
+        [analyser](AnalysisRequest &request) { return analyser->Analyse(request); },
         [this](AnalysisResult result) {
+            auto spare = std::make_shared<std::vector<TraceSamples>>(std::move(result.spareSamples));
             auto shared = std::make_shared<const AnalysisResult>(std::move(result));
-            QMetaObject::invokeMethod(this, [this, shared] { Accept(shared); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, shared, spare] {
+                spare_ = std::move(*spare);
+                Accept(shared);
+            }, Qt::QueuedConnection);
         });
     controls_->ShowSettings(settings_);
     connect(controls_, &SpectrumControls::spectrumToggled, this, &ChartAnalysis::SetSpectrumShown);
@@ -102,7 +106,7 @@ void ChartAnalysis::Refresh() {
     pending_.wantSpectrum = spectrumShown_;
     pending_.wantMeasurements = tableShown_;
     pending_.columns = std::max(1, paintedArea_.width());
-    copier_->Start(PlanRequest(chart_, pending_), [this] { worker_->Submit(std::move(pending_)); });
+    copier_->Start(PlanRequest(chart_, pending_, spare_), [this] { worker_->Submit(std::move(pending_)); });
 }
 
 void ChartAnalysis::Accept(std::shared_ptr<const AnalysisResult> result) {
@@ -215,7 +219,7 @@ QStringList ChartAnalysis::CursorLines() const {
         QStringList levels;
         for (const TraceSpectrum &trace : spectrum_->spectra) {
             if (trace.scaled.empty()) continue;
-            const auto bin = static_cast<size_t>(std::lround(trace.power.axis().BinOf(hertz)));
+            const auto bin = static_cast<size_t>(std::lround(trace.axis.BinOf(hertz)));
             if (bin < trace.scaled.size()) levels << QString::fromStdString(trace.name) + " " + FormatLevel(trace.scaled[bin], spectrum_->settings);
         }
         return QString("%1 %2: %3").arg(name, FormatFrequency(hertz), levels.join(", "));

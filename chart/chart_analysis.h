@@ -96,6 +96,8 @@ private:
     SampleCopier *copier_;
     QTimer refreshTimer_;
     AnalysisRequest pending_;
+    // Sample buffers back from the worker, for the next request.
+    std::vector<TraceSamples> spare_;
     std::shared_ptr<const AnalysisResult> spectrum_;
     std::optional<MeasuredSpan> measured_;
     std::optional<double> cursorAHz_;

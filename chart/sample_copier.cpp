@@ -27,13 +27,14 @@ void SampleCopier::CopySlice() {
     while (job_ < jobs_.size() && budget > 0) {
         CopyJob &job = jobs_[job_];
         std::vector<double> &into = *job.into;
-        const size_t count = std::min(budget, into.size() - copied_);
+        const size_t count = std::min(budget, job.count - copied_);
         const bool held = static_cast<size_t>(job.trace) < traces.size();
         for (size_t point = copied_; point < copied_ + count; ++point)
-            into[point] = held ? PointAt(traces[static_cast<size_t>(job.trace)], job.first + static_cast<int64_t>(point)) : std::numeric_limits<double>::quiet_NaN();
+            into.push_back(held ? PointAt(traces[static_cast<size_t>(job.trace)], job.first + static_cast<int64_t>(point))
+                                : std::numeric_limits<double>::quiet_NaN());
         copied_ += count;
         budget -= count;
-        if (copied_ == into.size()) ++job_, copied_ = 0;
+        if (copied_ == job.count) ++job_, copied_ = 0;
     }
     if (job_ < jobs_.size()) {
         QTimer::singleShot(0, this, [this, run = run_] { if (run == run_) CopySlice(); });

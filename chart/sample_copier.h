@@ -16,7 +16,9 @@ struct CopyJob {
     int trace = 0;
     // Absolute point index of the first point; points the trace no longer holds copy as NaN.
     int64_t first = 0;
-    // Sized to the span's length by whoever makes the job; filled in place.
+    size_t count = 0;
+    // Appended to: a buffer kept from an earlier copy keeps its memory, and a new one grows a slice at
+    // a time.
     std::vector<double> *into = nullptr;
 };
 

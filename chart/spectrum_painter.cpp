@@ -28,7 +28,7 @@ std::vector<const SpectrumOutline *> OutlinesOf(const AnalysisResult &result) {
 
 double BinWidth(const AnalysisResult &result) {
     for (const TraceSpectrum &spectrum : result.spectra)
-        if (spectrum.power.blockSize) return spectrum.power.axis().binWidthHz;
+        if (spectrum.blockSize) return spectrum.axis.binWidthHz;
     return result.sampleRateHz / static_cast<double>(result.settings.blockSize);
 }
 

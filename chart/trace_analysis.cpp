@@ -42,7 +42,7 @@ double LevelOnScale(const analysis::PowerSpectrum &like, double power, const Spe
     return analysis::ScaleSpectrum(tone, settings.scale, settings.unit).front();
 }
 
-AnalysisResult TraceAnalyser::Analyse(const AnalysisRequest &request) {
+AnalysisResult TraceAnalyser::Analyse(AnalysisRequest &request) {
     if (request.settingsGeneration != averagedGeneration_ || !request.average) {
         averagers_.clear();
         averagedGeneration_ = request.settingsGeneration;
@@ -54,6 +54,7 @@ AnalysisResult TraceAnalyser::Analyse(const AnalysisRequest &request) {
         if (request.wantSpectrum) result.spectra.push_back(SpectrumOf(request, samples));
         if (request.wantMeasurements) result.measured.rows.push_back(MeasurementsOf(request, samples));
     }
+    result.spareSamples = std::move(request.traces);
     return result;
 }
 
@@ -70,7 +71,7 @@ analysis::SpectrumCalculator &TraceAnalyser::CalculatorFor(size_t size, analysis
 }
 
 TraceSpectrum TraceAnalyser::SpectrumOf(const AnalysisRequest &request, const TraceSamples &samples) {
-    TraceSpectrum spectrum{samples.trace, samples.name, {}, {}, {}, std::nullopt, 0, samples.spectrumShortfall};
+    TraceSpectrum spectrum{samples.trace, samples.name, {}, {}, 0, {}, std::nullopt, 0, samples.spectrumShortfall};
     if (!spectrum.error.empty()) return spectrum;
     const std::vector<double> &block = samples.spectrumBlock;
     analysis::PowerSpectrum latest;
@@ -78,12 +79,13 @@ TraceSpectrum TraceAnalyser::SpectrumOf(const AnalysisRequest &request, const Tr
     if (!calculator.Compute(block, request.sampleRateHz, latest, spectrum.error)) return spectrum;
     auto averager = averagers_.try_emplace(samples.trace, request.settings.averaging).first;
     averager->second.Add(latest);
-    spectrum.power = averager->second.average();
-    spectrum.scaled = analysis::ScaleSpectrum(spectrum.power, request.settings.scale, request.settings.unit);
-    spectrum.outline = OutlineOf(spectrum.scaled, spectrum.power.axis().binWidthHz, request.settings.logarithmicFrequency,
-                                 request.columns);
-    spectrum.peak = analysis::FindPeak(spectrum.power);
-    if (spectrum.peak) spectrum.peakLevel = LevelOnScale(spectrum.power, spectrum.peak->power, request.settings);
+    const analysis::PowerSpectrum &power = averager->second.average();
+    spectrum.axis = power.axis();
+    spectrum.blockSize = power.blockSize;
+    spectrum.scaled = analysis::ScaleSpectrum(power, request.settings.scale, request.settings.unit);
+    spectrum.outline = OutlineOf(spectrum.scaled, spectrum.axis.binWidthHz, request.settings.logarithmicFrequency, request.columns);
+    spectrum.peak = analysis::FindPeak(power);
+    if (spectrum.peak) spectrum.peakLevel = LevelOnScale(power, spectrum.peak->power, request.settings);
     return spectrum;
 }
 

@@ -23,7 +23,9 @@ namespace tovanek::chart {
 struct TraceSamples {
     int trace = 0;
     std::string name;
-    // The newest `blockSize` samples (live), or a power of two from the span on screen (held).
+    // The newest `blockSize` samples (live), or a power of two from the span on screen (held). Buffers
+    // go back and forth between the chart and the worker, so that a refresh neither allocates nor
+    // clears megabytes on the chart's thread.
     std::vector<double> spectrumBlock;
     // The measured span: cursor A to B, else the span on screen.
     std::vector<double> measuredSpan;
@@ -55,9 +57,11 @@ struct AnalysisRequest {
 struct TraceSpectrum {
     int trace = 0;
     std::string name;
-    // The averaged spectrum; empty with `error` set when none could be taken.
-    analysis::PowerSpectrum power;
+    // The averaged spectrum on the chosen scale, one value per bin; empty with `error` set when none
+    // could be taken.
     std::vector<double> scaled;
+    analysis::FrequencyAxis axis;
+    size_t blockSize = 0;
     SpectrumOutline outline;
     std::optional<analysis::SpectralPeak> peak;
     // The peak's level on the chosen scale.
@@ -87,13 +91,16 @@ struct AnalysisResult {
     bool hasMeasurements = false;
     std::vector<TraceSpectrum> spectra;
     MeasuredSpan measured;
+    // The request's sample buffers, handed back for the next request.
+    std::vector<TraceSamples> spareSamples;
 };
 
 // Not shared between threads: the worker owns one. It keeps an FFT plan per block size and window, and
 // one running average per trace.
 class TraceAnalyser {
 public:
-    AnalysisResult Analyse(const AnalysisRequest &request);
+    // Takes the request's sample buffers into the result's spares.
+    AnalysisResult Analyse(AnalysisRequest &request);
 
 private:
     TraceSpectrum SpectrumOf(const AnalysisRequest &request, const TraceSamples &samples);

@@ -38,7 +38,7 @@ TEST(AnalysisWorker, HandsOverWhileBusyAndDropsTheStaleRequest) {
     bool first = true;
     {
         AnalysisWorker worker(
-            [&](const AnalysisRequest &request) {
+            [&](AnalysisRequest &request) {
                 if (std::exchange(first, false)) held.started.set_value();
                 held.released.wait();
                 std::lock_guard lock(held.mutex);
@@ -71,14 +71,15 @@ TEST(SampleCopier, CopiesInSlicesBetweenTurnsOfTheEventLoop) {
     traces.emplace_back(4 * tovanek::chart::SampleCopier::kSlicePoints);
     for (size_t n = 0; n < 3 * tovanek::chart::SampleCopier::kSlicePoints; ++n) traces[0].Append(static_cast<double>(n % 1000));
     tovanek::chart::SampleCopier copier([&]() -> const auto & { return traces; }, nullptr);
-    std::vector<double> into(3 * tovanek::chart::SampleCopier::kSlicePoints);
+    std::vector<double> into;
     bool done = false;
-    copier.Start({{0, 0, &into}}, [&] { done = true; });
+    copier.Start({{0, 0, 3 * tovanek::chart::SampleCopier::kSlicePoints, &into}}, [&] { done = true; });
     EXPECT_FALSE(done);
     EXPECT_TRUE(copier.Busy());
     traces[0].Append(7);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
     EXPECT_FALSE(copier.Busy());
+    ASSERT_EQ(into.size(), 3 * tovanek::chart::SampleCopier::kSlicePoints);
     for (size_t n = 0; n < into.size(); n += 997) ASSERT_EQ(into[n], static_cast<double>(n % 1000)) << n;
 }
 

@@ -168,7 +168,7 @@ TEST_F(ChartAnalysisTest, SpectrumTakesTheNewestBlockLiveAndTheSpanOnScreenWhenH
     EXPECT_EQ(analysis().PeakLines()[0], "Trace 1: no spectrum, 4096 samples wanted, 3000 held");
 
     QTest::keyClick(chart.get(), Qt::Key_Space);
-    ASSERT_TRUE(WaitForSpectrum([](const auto &result) { return result.spectra[0].power.blockSize == 2048; }));
+    ASSERT_TRUE(WaitForSpectrum([](const auto &result) { return result.spectra[0].blockSize == 2048; }));
     EXPECT_NEAR(analysis().Spectrum()->spectra[0].peak->frequencyHz, 100, 0.1 * kAnalysisRate / 2048);
 }
 
