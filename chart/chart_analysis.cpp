@@ -124,8 +124,7 @@ void ChartAnalysis::Accept(std::shared_ptr<const AnalysisResult> result) {
 
 QString ChartAnalysis::Note() const {
     const double period = chart_.Contents().secondsPerPoint;
-    const QString source = softwareTimed_ ? "from the program's timer: software timing" : "from the device clock";
-    return QString("Spectrum; sample period %1 s %2").arg(period, 0, 'g', 6).arg(source);
+    return QString("Sample period %1 s, %2").arg(period, 0, 'g', 6).arg(softwareTimed_ ? "software timing" : "device clock");
 }
 
 QStringList ChartAnalysis::PeakLines() const {
