@@ -48,7 +48,7 @@ AnalysisResult TraceAnalyser::Analyse(AnalysisRequest &request) {
         averagedGeneration_ = request.settingsGeneration;
     }
     AnalysisResult result{request.settings, request.settingsGeneration, request.sampleRateHz,
-                          request.wantSpectrum, request.wantMeasurements, {}, {}};
+                          request.wantSpectrum, request.wantMeasurements, {}, {}, {}};
     result.measured = {request.firstSeconds, request.lastSeconds, request.betweenCursors, {}};
     for (const TraceSamples &samples : request.traces) {
         if (request.wantSpectrum) result.spectra.push_back(SpectrumOf(request, samples));
