@@ -14,6 +14,8 @@
 
 namespace tovanek::chart {
 
+struct MeasuredSpan;
+
 struct ChartContents {
     const std::vector<TraceHistory> &traces;
     const TracePalette &palette;
@@ -32,6 +34,8 @@ struct ChartContents {
     std::vector<TraceScaling> scalings = {};
     double voltsMinimum = -10;
     double voltsMaximum = 10;
+    // The measurement table's rows while it is shown, else none.
+    const MeasuredSpan *measurements = nullptr;
 };
 
 }  // namespace tovanek::chart

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "chart/analysis_text.h"
 #include "chart/chart_viewport.h"
 #include "chart/pause_button.h"
 
@@ -25,6 +26,8 @@ bool AnyValue(const std::vector<double> &scan) {
 
 // Text is handed to the file a megabyte at a time, so that memory does not grow with the history.
 constexpr size_t kWritePiece = 1 << 20;
+// Saved figures keep what a double needs to come back the same.
+constexpr int kSavedDigits = 17;
 
 bool WritePiece(QSaveFile &file, std::string &text) {
     const bool written = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
@@ -43,6 +46,7 @@ bool WriteRows(const ChartData &data, const ChartRowWriter &rows, QSaveFile &fil
         rows.AppendRow(text, data, seconds, scan.data(), scan.size());
         if (text.size() >= kWritePiece && !WritePiece(file, text)) return false;
     }
+    text += rows.Tail(data);
     return WritePiece(file, text);
 }
 
@@ -79,6 +83,7 @@ ChartData TakeChartData(ChartViewport &chart) {
     data.scalings = contents.scalings;
     data.voltsMinimum = contents.voltsMinimum;
     data.voltsMaximum = contents.voltsMaximum;
+    if (contents.measurements) data.measurements = *contents.measurements;
     if (contents.traces.empty()) return data;
     if (contents.traces[0].totalAppended() > 0) data.firstPointTime = contents.firstPointTime;
     size_t held = SIZE_MAX;
@@ -89,6 +94,20 @@ ChartData TakeChartData(ChartViewport &chart) {
         data.traces.emplace_back(history.end() - static_cast<std::ptrdiff_t>(held), history.end());
     }
     return data;
+}
+
+std::string ChartRowWriter::Tail(const ChartData &data) const { return MeasurementLines(data); }
+
+std::string MeasurementLines(const ChartData &data) {
+    if (!data.measurements) return {};
+    std::string lines = "# measurements: " + MeasuredSpanTitle(*data.measurements).toStdString() + "\n";
+    lines += "# " + MeasurementHeadings(data.unit).join(",").toStdString() + "\n";
+    for (const MeasuredTrace &row : data.measurements->rows) {
+        QStringList cells = MeasurementCells(row, kSavedDigits);
+        for (QString &cell : cells) cell.replace(',', ' ').replace('\n', ' ');
+        lines += "# " + cells.join(",").toStdString() + "\n";
+    }
+    return lines;
 }
 
 bool WriteChartData(const ChartData &data, const ChartRowWriter &rows, const QString &path, QString &error) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart/trace_scaling.h"
+#include "chart/trace_analysis.h"
 
 namespace tovanek::chart {
 
@@ -40,6 +41,8 @@ struct ChartData {
     std::vector<std::vector<float>> traces;  // all of one length
     // When the point at index 0 came, the origin of the rows' times; none while the chart holds no point.
     std::optional<std::chrono::system_clock::time_point> firstPointTime;
+    // The measurement table as shown when the data was taken; none when it was hidden.
+    std::optional<MeasuredSpan> measurements;
 };
 ChartData TakeChartData(ChartViewport &chart);
 
@@ -55,7 +58,14 @@ public:
     // One row: the point's time in seconds from the chart's first point, and one value per trace.
     virtual void AppendRow(std::string &text, const ChartData &data, double seconds, const double *values,
                            size_t count) const = 0;
+    // Everything after the last row: by default the measurement table as comment lines (see
+    // MeasurementLines), which a reader of "#" metadata lines passes over.
+    virtual std::string Tail(const ChartData &data) const;
 };
+
+// "# measurements: …" and one comma-separated line per trace under a heading line, each starting "# ";
+// "" without a table.
+std::string MeasurementLines(const ChartData &data);
 
 // One row per point held; points lost in missed slots are left out. Written in pieces to a file that
 // appears whole or not at all; callable from any thread.

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "chart/chart_analysis.h"
 #include "chart/chart_context_menu.h"
 #include "chart/chart_description.h"
 #include "chart/chart_input.h"
@@ -31,6 +32,8 @@ constexpr int kDescriptionIntervalMs = 250;
 // The legend asks for what its columns need, but the plot keeps most of the chart.
 constexpr double kMostLegendShare = 0.4;
 constexpr int kButtonGap = 2;
+// The measurement table, when shown, takes this share of the chart's height under the plot.
+constexpr double kTableShare = 0.35;
 // A slot further from the anchor than this many points starts a new time axis rather than overflow.
 constexpr double kLargestStep = 1e15;
 
@@ -38,13 +41,15 @@ constexpr double kLargestStep = 1e15;
 
 StripChart::StripChart(QWidget *parent)
     : QWidget(parent), legend_(statistics_, this), pauseButton_(new PauseButton(Viewport())),
-      contextMenu_(new ChartContextMenu(Viewport())) {
+      analysis_(new ChartAnalysis(Viewport())), contextMenu_(new ChartContextMenu(Viewport())) {
     connect(&legend_, &TraceLegend::toggleRequested, this, [this](int trace) { SetTraceVisible(trace, !IsTraceVisible(trace)); });
     setMinimumSize(120, 80);
     // Each paint covers every pixel, so the group box behind need not be repainted on every frame.
     setAttribute(Qt::WA_OpaquePaintEvent);
     ResetHistory(1);
     new ChartInput(Viewport());  // owned by this chart, as its QObject child
+    // Installed last, so it acts first: in the spectrum view A, B, Escape and clicks place its cursors.
+    installEventFilter(analysis_);
     connect(&describeTimer_, &QTimer::timeout, this, &StripChart::DescribeIfChanged);
     describeTimer_.start(kDescriptionIntervalMs);
     connect(&view_, &ChartView::changed, this, [this] {
@@ -52,8 +57,19 @@ StripChart::StripChart(QWidget *parent)
         axesChanged_ = true;
         RequestFullRedraw();
     });
-    // Tab follows the screen: the Pause button, then the legend below it.
-    setTabOrder(pauseButton_, &legend_);
+    connect(analysis_, &ChartAnalysis::shownChanged, this, [this] {
+        LayOutControls();
+        RequestFullRedraw();
+        DescribeNow();
+    });
+    connect(analysis_, &ChartAnalysis::analysed, this, &StripChart::DescribeNow);
+    // Tab follows the screen: the buttons above the legend, the legend, then the table under the plot.
+    SpectrumControls &controls = analysis_->Controls();
+    setTabOrder(pauseButton_, &controls.SpectrumButton());
+    setTabOrder(&controls.SpectrumButton(), &controls.TableButton());
+    setTabOrder(&controls.TableButton(), &controls.SettingsButton());
+    setTabOrder(&controls.SettingsButton(), &legend_);
+    setTabOrder(&legend_, &analysis_->Table());
 }
 
 StripChart::~StripChart() {
@@ -130,6 +146,9 @@ void StripChart::SetScalings(std::vector<TraceScaling> scalings, const QString &
     scalings_ = std::move(scalings);
     unit_ = shownUnit;
     legend_.SetUnit(unit_);
+    SpectrumSettings spectrum = analysis_->settings();
+    spectrum.unit.name = unit_.toStdString();
+    analysis_->SetSettings(spectrum);
     axesChanged_ = true;
     RestartTimeAxis();
     DescribeNow();
@@ -222,7 +241,9 @@ void StripChart::RequestFullRedraw() {
 }
 
 // A held view changes only with its view, which asks for a full redraw: new points alone show nothing new.
+// The spectrum view repaints when a spectrum arrives, not with new points.
 void StripChart::ScheduleFrame() {
+    if (analysis_->SpectrumShown() && !axesChanged_) return;
     if (view_.IsPaused() && !fullRedrawNeeded_) return;
     if (pacer_) pacer_->FrameWanted(this);
     else PresentFrame();
@@ -262,23 +283,40 @@ void StripChart::DescribeNow() {
     for (const TraceHistory &trace : traces_) facts.latestValues.push_back(trace.size() ? trace.At(trace.size() - 1) : std::nan(""));
     // A screen reader hears the measurement that the plot shows between cursors A and B.
     const QStringList measured = cursors_.MeasureLines(Contents());
-    setAccessibleDescription(measured.isEmpty() ? DescribeChart(facts) : DescribeChart(facts) + " " + measured.join(", ") + ".");
+    QString description = measured.isEmpty() ? DescribeChart(facts) : DescribeChart(facts) + " " + measured.join(", ") + ".";
+    const QString analysed = analysis_->Describe();
+    setAccessibleDescription(analysed.isEmpty() ? description : description + " " + analysed);
 }
 
 void StripChart::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
+    LayOutControls();
+}
+
+// The buttons head the legend, off the plot: they never hide the newest points, and no frame of new
+// points has to repaint them. Pause and Spectrum share the first row, the table and settings the second.
+void StripChart::LayOutControls() {
     const int legendWidth = std::min(legend_.sizeHint().width(), static_cast<int>(width() * kMostLegendShare));
     const int left = width() - legendWidth;
-    // The Pause button heads the legend, off the plot: it never hides the newest points, and no frame of
-    // new points has to repaint it.
-    const int buttonHeight = std::min(pauseButton_->sizeHint().height(), height() / 2);
-    pauseButton_->setGeometry(left, 0, legendWidth, buttonHeight);
-    legend_.setGeometry(left, buttonHeight + kButtonGap, legendWidth, height() - buttonHeight - kButtonGap);
+    const int half = legendWidth / 2;
+    const int buttonHeight = std::min(pauseButton_->sizeHint().height(), height() / 4);
+    SpectrumControls &controls = analysis_->Controls();
+    pauseButton_->setGeometry(left, 0, half, buttonHeight);
+    controls.SpectrumButton().setGeometry(left + half, 0, legendWidth - half, buttonHeight);
+    controls.TableButton().setGeometry(left, buttonHeight, half, buttonHeight);
+    controls.SettingsButton().setGeometry(left + half, buttonHeight, legendWidth - half, buttonHeight);
+    const int legendTop = 2 * buttonHeight + kButtonGap;
+    legend_.setGeometry(left, legendTop, legendWidth, height() - legendTop);
+    const int tableHeight = analysis_->TableShown() ? static_cast<int>(height() * kTableShare) : 0;
+    analysis_->Table().setGeometry(0, height() - tableHeight, left, tableHeight);
     fullRedrawNeeded_ = true;
     axesChanged_ = true;
 }
 
-QRect StripChart::AxesArea() const { return rect().adjusted(0, 0, -legend_.width(), 0); }
+QRect StripChart::AxesArea() const {
+    const int tableHeight = analysis_->TableShown() ? analysis_->Table().height() : 0;
+    return rect().adjusted(0, 0, -legend_.width(), -tableHeight);
+}
 
 AxesView StripChart::ShownAxes() const {
     const VisibleSpan span = ShownSpan();
@@ -303,12 +341,13 @@ AxesLayout StripChart::Axes() const {
 
 ChartContents StripChart::Contents() const {
     return {traces_, palette_, legend_.Names(), xGain_, yMinimum_, yMaximum_, group_, unit_, firstPointTime_, scalings_,
-            voltsMinimum_, voltsMaximum_};
+            voltsMinimum_, voltsMaximum_, analysis_->Measured()};
 }
 
 void StripChart::MeasuresChanged() {
     update(AxesArea());
     DescribeNow();
+    analysis_->RequestRefresh();
 }
 
 // The plot image has one pixel per device pixel, so traces stay sharp on a scaled display. A widget
@@ -324,6 +363,10 @@ void StripChart::FitPlotImage(const QRect &plotArea) {
 }
 
 void StripChart::paintEvent(QPaintEvent *event) {
+    if (analysis_->SpectrumShown()) {
+        QPainter painter(this);
+        return analysis_->Paint(painter, AxesArea());
+    }
     if (fullRedrawNeeded_) preparedNewest_.reset();
     const AxesLayout axes = Axes();
     const VisibleSpan shown = ShownSpan();

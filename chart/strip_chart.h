@@ -28,6 +28,7 @@
 
 namespace tovanek::chart {
 
+class ChartAnalysis;
 class ChartContextMenu;
 class PauseButton;
 
@@ -115,6 +116,9 @@ public:
     // Lays out the rows of "Save data…"; without one the menu offers no data to save.
     void SetRowWriter(std::shared_ptr<const ChartRowWriter> writer);
 
+    // The spectrum view and measurement table.
+    ChartAnalysis &Analysis() { return *analysis_; }
+
     // What the chart's input, menu and exports work on.
     ChartViewport &Viewport() { return *this; }
     const TraceHistory &Trace(int trace) const { return traces_[static_cast<size_t>(trace)]; }
@@ -152,6 +156,7 @@ private:
     void RestartTimeAxis();
     void RefreshLegend();
     void DescribeNow();
+    void LayOutControls();
     void DescribeIfChanged();
     QRect AxesArea() const;
     AxesView ShownAxes() const;
@@ -179,6 +184,7 @@ private:
     TraceStatistics statistics_;
     TraceLegend legend_;
     PauseButton *pauseButton_;
+    ChartAnalysis *analysis_;
     ChartContextMenu *contextMenu_;
     QPointer<FramePacer> pacer_;
     // What a screen reader last heard, rewritten a few times a second when it changed.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real window under Xvfb, with the panel's defaults:
-#   scripts/screenshot.sh [acquiring|paused|units] [program] [output]
+#   scripts/screenshot.sh [acquiring|paused|units|spectrum] [program] [output]
 # acquiring (docs/screenshot.png): a few seconds into an acquisition.
 # paused (docs/paused-cursors.png): group A's chart zoomed into its data with a Shift-drag (which pauses
 # it), cursors A and B placed by click and Ctrl+click, and the pointer over it for the hover line.
 # units (docs/units-celsius.png): group A in °C, its two channels scaled from volts and named.
+# spectrum (docs/spectrum.png): simulated tones of known frequency, group A at 1 ms, its chart showing the
+# spectrum (F) with its peak readout and the measurement table (M).
 # Needs xdotool and imagemagick besides what dev.sh installs.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
@@ -13,7 +15,8 @@ case "$scene" in
   acquiring) default_output=docs/screenshot.png seconds=${SCREENSHOT_SECONDS:-6} ;;
   paused) default_output=docs/paused-cursors.png seconds=${SCREENSHOT_SECONDS:-12} ;;
   units) default_output=docs/units-celsius.png seconds=${SCREENSHOT_SECONDS:-6} ;;
-  *) echo "usage: $0 [acquiring|paused|units] [program] [output]" >&2; exit 2 ;;
+  spectrum) default_output=docs/spectrum.png seconds=${SCREENSHOT_SECONDS:-8} ;;
+  *) echo "usage: $0 [acquiring|paused|units|spectrum] [program] [output]" >&2; exit 2 ;;
 esac
 program=${2:-build/bin/tovanek}
 output=${3:-$default_output}
@@ -47,13 +50,37 @@ channels\size=2
 groups\A=°C
 INI
 fi
+# Sim1's ai0 a 50 Hz tone with a little of its 2nd and 3rd harmonics and noise, ai1 the same at 100 Hz.
+mkdir -p "$settings/tovanek"
+if [ "$scene" = spectrum ]; then
+  cat >"$settings/tovanek/daq.toml" <<'TOML'
+[[sim]]
+name = "Sim1"
+frequency = 50.0
+amplitude = 4.0
+harmonics = [0.02, 0.01]
+noise = 0.01
+[[sim]]
+name = "Sim2"
+TOML
+fi
 DISPLAY=$display XDG_CONFIG_HOME=$settings TOVANEK_DAQ_IIO=0 "$program" &
 tovanek=$!
 sleep 2
 window=$(DISPLAY=$display xdotool search --sync --onlyvisible --name '^Tovanek$' | head -n 1)
 run() { DISPLAY=$display xdotool "$@"; }
+if [ "$scene" = spectrum ]; then
+  # Group A's interval field takes 1 ms, so that the spectrum reaches 500 Hz.
+  run mousemove --window "$window" 10 10 click 1 key alt+i ctrl+a type 1
+  run key Tab
+fi
 run mousemove --window "$window" 10 10 click 1 key alt+s
 sleep "$seconds"
+if [ "$scene" = spectrum ]; then
+  # Focus chart A by a click on its plot (which also places time cursor A there), then F and M.
+  run mousemove --window "$window" 500 150 click 1 key f key m
+  sleep 2
+fi
 if [ "$scene" = paused ]; then
   # Chart A's plot spans about x 337 to 686 and y 47 to 282 of the default window; its newest 120 points
   # (12 s at 100 ms) take the rightmost eighth.

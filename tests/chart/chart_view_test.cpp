@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 
+#include "chart/chart_analysis.h"
 #include "chart/pause_button.h"
 #include "chart/plot_image.h"
 #include "chart/readout_digits.h"
@@ -97,9 +98,12 @@ TEST_F(HeldView, APausedPictureStaysWhileTheHistoryGrowsAndResumingShowsTheNewPo
     EXPECT_EQ(chart->fullRedraws, redraws);
     EXPECT_TRUE(button->isChecked());
     EXPECT_EQ(button->text(), "Paused");
-    // The button hides none of the plot, held or live, and Tab goes from it to the legend below it.
+    // The button hides none of the plot, held or live, and Tab goes from it through the spectrum's
+    // buttons beside and below it to the legend.
     EXPECT_FALSE(button->geometry().intersects(Plot()));
-    EXPECT_EQ(button->nextInFocusChain(), legend);
+    tovanek::chart::SpectrumControls &spectrum = chart->Analysis().Controls();
+    EXPECT_EQ(button->nextInFocusChain(), &spectrum.SpectrumButton());
+    EXPECT_EQ(spectrum.SettingsButton().nextInFocusChain(), legend);
 
     View().SetPaused(viewport().Live(), false);
     EXPECT_FALSE(PlotAndAxes() == held);

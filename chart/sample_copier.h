@@ -1,0 +1,52 @@
+// Copies spans of a chart's traces in slices, one slice per turn of the event loop, so that copying a
+// million points for an analysis never holds up a tick for more than a slice's time.
+#ifndef TOVANEK_CHART_SAMPLE_COPIER_H
+#define TOVANEK_CHART_SAMPLE_COPIER_H
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "chart/data/trace_history.h"
+
+namespace tovanek::chart {
+
+struct CopyJob {
+    int trace = 0;
+    // Absolute point index of the first point; points the trace no longer holds copy as NaN.
+    int64_t first = 0;
+    size_t count = 0;
+    // Appended to: a buffer kept from an earlier copy keeps its memory, and a new one grows a slice at
+    // a time.
+    std::vector<double> *into = nullptr;
+};
+
+class SampleCopier : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr size_t kSlicePoints = 32768;
+
+    // `traces` is asked for anew at every slice: the chart may have replaced its histories in between.
+    using Traces = std::function<const std::vector<TraceHistory> &()>;
+    SampleCopier(Traces traces, QObject *parent);
+
+    // Copies every job, then calls `done` from the event loop; a copy in progress is abandoned.
+    void Start(std::vector<CopyJob> jobs, std::function<void()> done);
+    bool Busy() const { return !jobs_.empty(); }
+
+private:
+    void CopySlice();
+
+    Traces traces_;
+    std::vector<CopyJob> jobs_;
+    size_t job_ = 0;
+    size_t copied_ = 0;
+    std::function<void()> done_;
+    uint64_t run_ = 0;
+};
+
+}  // namespace tovanek::chart
+
+#endif
