@@ -155,4 +155,6 @@ int32_t DaqExpandChannelList(const char *physicalChannels, char *buffer, uint32_
 int32_t DaqGetTaskChannelNames(uint32_t task, char *buffer, uint32_t bufferSize) {
     return Real().getTaskChannelNames(task, buffer, bufferSize);
 }
+
+int32_t DaqGetMachineStates(char *buffer, uint32_t bufferSize) { return Real().getMachineStates(buffer, bufferSize); }
 }

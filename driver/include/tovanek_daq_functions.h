@@ -20,7 +20,8 @@
     X(DaqGetErrorText, getErrorText)                  \
     X(DaqGetPhysicalChannels, getPhysicalChannels)    \
     X(DaqExpandChannelList, expandChannelList)        \
-    X(DaqGetTaskChannelNames, getTaskChannelNames)
+    X(DaqGetTaskChannelNames, getTaskChannelNames)    \
+    X(DaqGetMachineStates, getMachineStates)
 
 /* Diagnostics that only tests and benchmarks call: the program loads a driver without them. */
 #define TOVANEK_DAQ_DIAGNOSTIC_FUNCTIONS(X) X(DaqGetOpenTaskCount, getOpenTaskCount)

@@ -43,6 +43,8 @@ public:
     // For a device of a configured remote machine not reached (yet), the machine and why:
     // "bench2: still connecting", "bench2: connection refused"; "" for any other name.
     std::string whyUnreached(std::string_view name) const;
+    // "bench2: connected\nfar: still connecting\n", each configured remote machine in order.
+    std::string machineStates() const;
 
 private:
     // Called with lock_ held.

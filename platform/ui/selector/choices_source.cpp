@@ -28,13 +28,26 @@ int32_t FetchText(Fill fill, QString &text) {
 
 QStringList SplitList(const QString &text) { return text.split(kSeparator, Qt::SkipEmptyParts); }
 
+QList<MachineState> ParseMachines(const QString &text) {
+    QList<MachineState> machines;
+    for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(QStringLiteral(": "));
+        if (colon > 0) machines.append({line.left(colon), line.mid(colon + 2)});
+    }
+    return machines;
+}
+
 }  // namespace
 
 int32_t ChoicesSource::Refresh() {
     QString text;
     const int32_t status = FetchText([this](char *buffer, uint32_t size) { return source_.listChoices(buffer, size); },
                                      text);
-    if (status == 0) choices_ = SplitList(text);
+    if (status != 0) return status;
+    choices_ = SplitList(text);
+    QString machines;
+    const auto listMachines = [this](char *buffer, uint32_t size) { return source_.listMachines(buffer, size); };
+    if (source_.listMachines && FetchText(listMachines, machines) == 0) machines_ = ParseMachines(machines);
     return status;
 }
 

@@ -1,0 +1,228 @@
+// The channel browser on 2,000 channels of the real driver (four simulated devices of 500), and on a
+// source with remote machines that are reached while it is open.
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "callback_recorder.h"
+#include "daq.h"
+#include "panel/panel_registry.h"
+#include "selector/channel_browser.h"
+#include "ui.h"
+
+using namespace tovanek::test;
+using namespace tovanek::ui;
+
+namespace {
+
+// Channels the view shows under the current filter, as "<device>/<channel>".
+QStringList ShownChannels(const QAbstractItemModel &shown) {
+    QStringList channels;
+    for (int machine = 0; machine < shown.rowCount({}); ++machine) {
+        const QModelIndex machineRow = shown.index(machine, 0, {});
+        for (int device = 0; device < shown.rowCount(machineRow); ++device) {
+            const QModelIndex deviceRow = shown.index(device, 0, machineRow);
+            for (int channel = 0; channel < shown.rowCount(deviceRow); ++channel)
+                channels.append(shown.index(channel, 0, deviceRow).data(ChannelTreeModel::kFilterRole).toString());
+        }
+    }
+    return channels;
+}
+
+QString ExpandedByTheDriver(const QString &list) {
+    const QByteArray utf8 = list.toUtf8();
+    const int32_t size = DaqExpandChannelList(utf8.constData(), nullptr, 0);
+    if (size <= 0) return QStringLiteral("status %1").arg(size);
+    std::string expanded(static_cast<size_t>(size), '\0');
+    DaqExpandChannelList(utf8.constData(), expanded.data(), static_cast<uint32_t>(size));
+    return QString::fromUtf8(expanded.c_str());
+}
+
+#ifdef TOVANEK_TEST_DRIVER
+class LargeChannelBrowser : public UiTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(configFolder.isValid());
+        const std::string config = configFolder.filePath("daq.toml").toStdString();
+        std::ofstream toml(config);
+        for (int device = 1; device <= 4; ++device) toml << "[[sim]]\nname = \"Rack" << device << "\"\nchannels = 500\n";
+        toml.close();
+        setenv("TOVANEK_DAQ_CONFIG", config.c_str(), 1);
+        setenv("TOVANEK_DAQ_LIBRARY", TOVANEK_TEST_DRIVER, 1);
+        setenv("TOVANEK_DAQ_IIO", "0", 1);
+        UiTest::SetUp();
+        QAccessible::setActive(true);
+        panel = Load("two_selectors.ui");
+        ASSERT_GT(panel, 0);
+        groupA = FindControlAs<QLineEdit>(panel, 6);
+        groupB = FindControlAs<QLineEdit>(panel, 2);
+        ASSERT_EQ(DaqMakeChannelSelector(panel, 6, 1), 0);
+        ASSERT_EQ(DaqMakeChannelSelector(panel, 2, 1), 0);
+    }
+    void TearDown() override {
+        QAccessible::setActive(false);
+        UiTest::TearDown();
+    }
+    // Opens group A's browser as an operator would, hands it to `act`, then presses OK.
+    void Browse(const std::function<void(ChannelBrowser &, ChannelTreeView &)> &act) {
+        QTimer::singleShot(0, [&] {
+            auto *browser = qobject_cast<ChannelBrowser *>(QApplication::activeModalWidget());
+            ASSERT_NE(browser, nullptr);
+            act(*browser, *browser->findChild<ChannelTreeView *>());
+            browser->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        groupA->actions().first()->trigger();
+    }
+    // Makes the row showing `channel` current, as arrow keys would leave it.
+    static QModelIndex RowOf(ChannelTreeView &view, const QString &channel) {
+        const QModelIndexList found = view.model()->match(view.model()->index(0, 0, {}), ChannelTreeModel::kFilterRole, channel, 1,
+                                                          Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? QModelIndex() : found.first();
+    }
+    static void Click(ChannelTreeView &view, const QString &channel, Qt::KeyboardModifiers modifiers = {}) {
+        const QModelIndex row = RowOf(view, channel);
+        view.scrollTo(row);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, view.visualRect(row).center());
+    }
+
+    QTemporaryDir configFolder;
+    int panel = 0;
+    QLineEdit *groupA = nullptr;
+    QLineEdit *groupB = nullptr;
+};
+
+TEST_F(LargeChannelBrowser, TheFilterNarrowsTheTreeAsYouType) {
+    struct Case {
+        const char *typed;
+        qsizetype shown;
+        const char *firstShown;
+    };
+    const Case cases[] = {
+        {"ai1", 4 * (1 + 10 + 100), "Rack1/ai1"},
+        {"rack3", 500, "Rack3/ai0"},
+        {"Rack2/ai49", 1 + 10, "Rack2/ai49"},
+        {"  ai499 ", 4, "Rack1/ai499"},
+        {"nothing like it", 0, ""},
+        {"", 2000, "Rack1/ai0"},
+    };
+    Browse([&](ChannelBrowser &browser, ChannelTreeView &view) {
+        auto *filter = browser.findChild<QLineEdit *>();
+        EXPECT_EQ(filter->accessibleName(), "Filter channels");
+        EXPECT_EQ(view.accessibleName(), "Channels");
+        for (const Case &c : cases) {
+            filter->clear();
+            QTest::keyClicks(filter, c.typed);
+            const QStringList shown = ShownChannels(*view.model());
+            EXPECT_EQ(shown.size(), c.shown) << c.typed;
+            EXPECT_EQ(shown.value(0), c.firstShown) << c.typed;
+        }
+    });
+}
+
+TEST_F(LargeChannelBrowser, PicksByDeviceRangeAndKeyWriteTheShortestListTheDriverReadsBack) {
+    groupA->setText("Rack4/ai7");
+    QStringList picked;
+    Browse([&](ChannelBrowser &browser, ChannelTreeView &view) {
+        view.setFocus();
+        view.setCurrentIndex(RowOf(view, "Rack2"));
+        QTest::keyClick(&view, Qt::Key_Space);  // the whole device
+        QTest::keyClick(&view, Qt::Key_Space);  // and none of it again
+        QTest::keyClick(&view, Qt::Key_Space);
+        Click(view, "Rack1/ai3");
+        Click(view, "Rack1/ai9", Qt::ShiftModifier);
+        Click(view, "Rack1/ai5");  // a click drops one from the range
+        view.setCurrentIndex(RowOf(view, "Rack3/ai0"));
+        QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(&view, Qt::Key_Space);  // the three selected rows
+        Click(view, "Rack2/ai499");
+        picked = browser.Picked();
+    });
+    const QString written = groupA->text();
+    EXPECT_EQ(written, "Rack1/ai3:4, Rack1/ai6:9, Rack2/ai0:498, Rack3/ai0:2, Rack4/ai7");
+    EXPECT_EQ(ExpandedByTheDriver(written), picked.join(", "));
+    EXPECT_EQ(picked.size(), 6 + 499 + 3 + 1);
+}
+
+TEST_F(LargeChannelBrowser, ChannelsOfTheOtherGroupAreMarked) {
+    groupB->setText("Rack1/ai2:3");
+    Browse([&](ChannelBrowser &, ChannelTreeView &view) {
+        EXPECT_EQ(RowOf(view, "Rack1/ai2").data(Qt::DisplayRole).toString(), "ai2 (used by Group B channels)");
+        EXPECT_EQ(RowOf(view, "Rack1/ai3").data(Qt::AccessibleDescriptionRole).toString(), "Rack1/ai3, used by Group B channels");
+        EXPECT_EQ(RowOf(view, "Rack1/ai4").data(Qt::DisplayRole).toString(), "ai4");
+    });
+}
+#endif
+
+// A source with one remote machine that is reached only after the browser has opened.
+bool benchReached = false;
+
+int32_t WriteList(const std::string &list, char *buffer, uint32_t size) {
+    if (!buffer || size == 0) return static_cast<int32_t>(list.size() + 1);
+    if (size < list.size() + 1) return -30;
+    std::memcpy(buffer, list.c_str(), list.size() + 1);
+    return 0;
+}
+
+int32_t ListBenchChoices(char *buffer, uint32_t size) {
+    return WriteList(benchReached ? "Sim1/ai0, Sim1/ai1, bench2.ads1015/ai0, bench2.ads1015/ai1" : "Sim1/ai0, Sim1/ai1", buffer, size);
+}
+
+int32_t ListBenchMachines(char *buffer, uint32_t size) {
+    return WriteList(benchReached ? "bench2: connected\nfar: connection refused\n"
+                                  : "bench2: still connecting\nfar: still connecting\n",
+                     buffer, size);
+}
+
+int32_t ExpandNamesAsGiven(const char *text, char *buffer, uint32_t size) { return WriteList(text, buffer, size); }
+
+class MachineBrowser : public GoodPanelTest {};
+
+TEST_F(MachineBrowser, MachinesShowTheirStateAndFillInWhileOpen) {
+    benchReached = false;
+    const UiTextChoicesSource source{ListBenchChoices, ExpandNamesAsGiven, nullptr, ListBenchMachines};
+    ASSERT_EQ(UiMakeTextSelector(panel, 6, 1, &source), UI_SUCCESS);
+    QLineEdit *edit = FindControlAs<QLineEdit>(panel, 6);
+    edit->setText("Sim1/ai1");
+    QStringList before;
+    QStringList after;
+    QTimer::singleShot(0, [&] {
+        auto *browser = qobject_cast<ChannelBrowser *>(QApplication::activeModalWidget());
+        ASSERT_NE(browser, nullptr);
+        const QAbstractItemModel &tree = *browser->findChild<ChannelTreeView *>()->model();
+        for (int row = 0; row < tree.rowCount({}); ++row) before.append(tree.index(row, 0, {}).data().toString());
+        benchReached = true;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ShownChannels(tree).size() == 4; }, 3000));
+        for (int row = 0; row < tree.rowCount({}); ++row) after.append(tree.index(row, 0, {}).data().toString());
+        EXPECT_EQ(browser->Picked(), QStringList{"Sim1/ai1"}) << "a pick survives the refresh";
+        browser->reject();
+    });
+    edit->actions().first()->trigger();
+    EXPECT_EQ(before, (QStringList{"This machine", "bench2 (still connecting)", "far (still connecting)"}));
+    EXPECT_EQ(after, (QStringList{"This machine", "bench2", "far (connection refused)"}));
+}
+
+TEST_F(MachineBrowser, SingleSelectionKeepsOnePick) {
+    ChannelTree tree({"Sim1/ai0", "Sim1/ai1", "Sim2/ai0"}, {});
+    ChannelTreeModel model(false, nullptr);
+    model.Reset(tree);
+    const QModelIndex sim1 = model.index(0, 0, model.index(0, 0, {}));
+    const QModelIndex sim2 = model.index(1, 0, model.index(0, 0, {}));
+    EXPECT_FALSE(model.flags(sim1) & Qt::ItemIsUserCheckable) << "no whole device with one channel to pick";
+    model.setData(model.index(0, 0, sim1), Qt::Checked, Qt::CheckStateRole);
+    model.setData(model.index(0, 0, sim2), Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(model.Tree().Picked(), QStringList{"Sim2/ai0"});
+}
+
+}  // namespace
