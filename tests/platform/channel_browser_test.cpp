@@ -16,6 +16,8 @@
 #include <string>
 
 #include "callback_recorder.h"
+#include "chart/strip_chart.h"
+#include "chart/trace_legend.h"
 #include "daq.h"
 #include "panel/panel_registry.h"
 #include "selector/channel_browser.h"
@@ -54,6 +56,18 @@ class LargeChannelBrowser : public UiTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(configFolder.isValid());
+        ConfigureTheDriver();
+        UiTest::SetUp();
+        QAccessible::setActive(true);
+        panel = Load("two_selectors.ui");
+        ASSERT_GT(panel, 0);
+        groupA = FindControlAs<QLineEdit>(panel, 6);
+        groupB = FindControlAs<QLineEdit>(panel, 2);
+        groupA->setText("Rack1/ai0:1");
+        ASSERT_EQ(DaqMakeChannelSelector(panel, 6, 1), 0);
+        ASSERT_EQ(DaqMakeChannelSelector(panel, 2, 1), 0);
+    }
+    void ConfigureTheDriver() {
         const std::string config = configFolder.filePath("daq.toml").toStdString();
         std::ofstream toml(config);
         for (int device = 1; device <= 4; ++device) toml << "[[sim]]\nname = \"Rack" << device << "\"\nchannels = 500\n";
@@ -61,14 +75,6 @@ protected:
         setenv("TOVANEK_DAQ_CONFIG", config.c_str(), 1);
         setenv("TOVANEK_DAQ_LIBRARY", TOVANEK_TEST_DRIVER, 1);
         setenv("TOVANEK_DAQ_IIO", "0", 1);
-        UiTest::SetUp();
-        QAccessible::setActive(true);
-        panel = Load("two_selectors.ui");
-        ASSERT_GT(panel, 0);
-        groupA = FindControlAs<QLineEdit>(panel, 6);
-        groupB = FindControlAs<QLineEdit>(panel, 2);
-        ASSERT_EQ(DaqMakeChannelSelector(panel, 6, 1), 0);
-        ASSERT_EQ(DaqMakeChannelSelector(panel, 2, 1), 0);
     }
     void TearDown() override {
         QAccessible::setActive(false);
@@ -162,6 +168,43 @@ TEST_F(LargeChannelBrowser, ChannelsOfTheOtherGroupAreMarked) {
         EXPECT_EQ(RowOf(view, "Rack1/ai3").data(Qt::AccessibleDescriptionRole).toString(), "Rack1/ai3, used by Group B channels");
         EXPECT_EQ(RowOf(view, "Rack1/ai4").data(Qt::DisplayRole).toString(), "ai4");
     });
+}
+// Until the chart has shown a point its legend lists the field's channels as the driver expands
+// them, one row each with dashes for values; once it has, the rows belong to what was acquired.
+TEST_F(LargeChannelBrowser, AnIdleLegendListsTheFieldsChannels) {
+    auto *chart = FindControlAs<tovanek::chart::StripChart>(panel, 15);
+    ASSERT_NE(chart, nullptr);
+    const auto legendRows = [chart] {
+        QStringList rows;
+        const QAbstractItemModel *model = chart->findChild<tovanek::chart::TraceLegend *>()->model();
+        for (int row = 0; row < model->rowCount(); ++row) rows.append(model->index(row, 0).data().toString());
+        return rows;
+    };
+    EXPECT_EQ(legendRows(), (QStringList{"Rack1/ai0", "Rack1/ai1"})) << "the field's text when the selector is made";
+    struct Case {
+        QString typed;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"Rack2/ai3:1, Rack1/ai007", {"Rack2/ai3", "Rack2/ai2", "Rack2/ai1", "Rack1/ai7"}},
+        {"Rack2/ai3, nonsense, Rack9/ai0", {"Rack2/ai3"}},
+        {"", {"Trace 1"}},
+    };
+    for (const Case &c : cases) {
+        groupA->selectAll();
+        QTest::keyClicks(groupA, c.typed);
+        if (c.typed.isEmpty()) groupA->clear();
+        EXPECT_EQ(legendRows(), c.rows) << c.typed.toStdString();
+    }
+    const QString dash = QString::fromUtf8("\u2013");
+    const QStringList readouts = chart->findChild<tovanek::chart::TraceLegend *>()->model()->index(0, 0)
+                                     .data(tovanek::chart::LegendModel::kReadoutsRole).toStringList();
+    EXPECT_EQ(readouts, (QStringList{dash, dash, dash, dash}));
+
+    const double value = 1.0;
+    chart->Append(&value, 1, 0, 0);
+    groupA->setText("Rack3/ai0:2");
+    EXPECT_EQ(legendRows(), (QStringList{"Trace 1"})) << "a chart that has shown points keeps its traces";
 }
 #endif
 

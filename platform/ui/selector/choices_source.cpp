@@ -52,14 +52,18 @@ int32_t ChoicesSource::Refresh() {
 }
 
 QSet<QString> ChoicesSource::NamedIn(const QString &text) const {
-    QSet<QString> named;
+    const QStringList named = ExpandInOrder(text);
+    return QSet<QString>(named.begin(), named.end());
+}
+
+QStringList ChoicesSource::ExpandInOrder(const QString &text) const {
+    QStringList named;
     for (const QString &entry : text.split(QLatin1Char(','))) {
         const QByteArray utf8 = entry.trimmed().toUtf8();
         QString expanded;
         if (utf8.isEmpty()) continue;
         const auto expand = [&](char *buffer, uint32_t size) { return source_.expandText(utf8.constData(), buffer, size); };
-        if (FetchText(expand, expanded) == 0)
-            for (const QString &choice : SplitList(expanded)) named.insert(choice);
+        if (FetchText(expand, expanded) == 0) named.append(SplitList(expanded));
     }
     return named;
 }

@@ -23,6 +23,8 @@ public:
     // The choices each comma-separated entry of `text` names; an entry the source refuses names none,
     // so one typing error does not hide the others.
     QSet<QString> NamedIn(const QString &text) const;
+    // The same choices in the order the text names them, repeats kept.
+    QStringList ExpandInOrder(const QString &text) const;
     // The text to put in the control for `picked`.
     QString Compact(const QStringList &picked) const;
 

@@ -12,6 +12,7 @@
 #include "selector/choice_completer.h"
 #include "selector/channel_browser.h"
 #include "selector/choices_source.h"
+#include "selector/legend_preview.h"
 #include "selector/value_size_validator.h"
 #include "ui.h"
 
@@ -94,6 +95,7 @@ extern "C" int UiMakeTextSelector(int panel, int control, int multiSelect, const
         LimitToTheValueSize(edit);
         new ChoiceCompleter(choices, edit);
         AddChooseAction(edit, choices, multiSelect != 0);
+        PreviewChannelsInLegends(edit, control, choices);
         return UI_SUCCESS;
     });
 }
