@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real window under Xvfb, with the panel's defaults:
-#   scripts/screenshot.sh [acquiring|paused] [program] [output]
+#   scripts/screenshot.sh [acquiring|paused|browser] [program] [output]
 # acquiring (docs/screenshot.png): a few seconds into an acquisition.
 # paused (docs/paused-cursors.png): group A's chart zoomed into its data with a Shift-drag (which pauses
 # it), cursors A and B placed by click and Ctrl+click, and the pointer over it for the hover line.
+# browser (docs/channel-browser.png): group A's channel browser on four simulated devices of 500
+# channels, filtered to "ai1", a device ticked whole and a range picked with Shift+Down.
 # Needs xdotool and imagemagick besides what dev.sh installs.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
@@ -11,7 +13,8 @@ scene=${1:-acquiring}
 case "$scene" in
   acquiring) default_output=docs/screenshot.png seconds=${SCREENSHOT_SECONDS:-6} ;;
   paused) default_output=docs/paused-cursors.png seconds=${SCREENSHOT_SECONDS:-12} ;;
-  *) echo "usage: $0 [acquiring|paused] [program] [output]" >&2; exit 2 ;;
+  browser) default_output=docs/channel-browser.png seconds=0 ;;
+  *) echo "usage: $0 [acquiring|paused|browser] [program] [output]" >&2; exit 2 ;;
 esac
 program=${2:-build/bin/tovanek}
 output=${3:-$default_output}
@@ -26,12 +29,27 @@ server=$!
 settings=$(mktemp -d)
 trap 'kill $server 2>/dev/null; rm -rf "$settings"' EXIT
 sleep 1
+if [ "$scene" = browser ]; then
+  for rack in 1 2 3 4; do printf '[[sim]]\nname = "Rack%s"\nchannels = 500\n' "$rack"; done >"$settings/daq.toml"
+  export TOVANEK_DAQ_CONFIG=$settings/daq.toml
+fi
 DISPLAY=$display XDG_CONFIG_HOME=$settings TOVANEK_DAQ_IIO=0 "$program" &
 tovanek=$!
 sleep 2
 window=$(DISPLAY=$display xdotool search --sync --onlyvisible --name '^Tovanek$' | head -n 1)
 run() { DISPLAY=$display xdotool "$@"; }
-run mousemove --window "$window" 10 10 click 1 key alt+s
+if [ "$scene" = browser ]; then
+  # Group A's Channels field is the first to take focus; Alt+Down opens its browser.
+  run mousemove --window "$window" 10 10 click 1 key ctrl+a type 'Rack1/ai3, Rack2/ai0:1'
+  run key alt+Down
+  window=$(DISPLAY=$display xdotool search --sync --onlyvisible --name '^Choose channels$' | head -n 1)
+  run type 'ai1'
+  sleep 0.5
+  run key Tab Down Down space Down space Down shift+Down shift+Down space
+  sleep 0.5
+else
+  run mousemove --window "$window" 10 10 click 1 key alt+s
+fi
 sleep "$seconds"
 if [ "$scene" = paused ]; then
   # Chart A's plot spans about x 337 to 686 and y 47 to 282 of the default window; its newest 120 points

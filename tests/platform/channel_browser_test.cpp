@@ -80,15 +80,22 @@ protected:
         QAccessible::setActive(false);
         UiTest::TearDown();
     }
-    // Opens group A's browser as an operator would, hands it to `act`, then presses OK.
+    // Opens group A's browser from the keyboard, hands it to `act`, then presses OK.
     void Browse(const std::function<void(ChannelBrowser &, ChannelTreeView &)> &act) {
+        groupA->window()->show();
+        groupA->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(groupA->window()));
+        groupA->setFocus();
+        bool opened = false;
         QTimer::singleShot(0, [&] {
             auto *browser = qobject_cast<ChannelBrowser *>(QApplication::activeModalWidget());
             ASSERT_NE(browser, nullptr);
+            opened = true;
             act(*browser, *browser->findChild<ChannelTreeView *>());
             browser->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });
-        groupA->actions().first()->trigger();
+        QTest::keyClick(groupA, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_TRUE(opened) << "Alt+Down in the field opens the browser";
     }
     // Makes the row showing `channel` current, as arrow keys would leave it.
     static QModelIndex RowOf(ChannelTreeView &view, const QString &channel) {

@@ -64,7 +64,10 @@ void AddChooseAction(QLineEdit *edit, std::shared_ptr<ChoicesSource> source, boo
     QAction *choose = edit->addAction(edit->style()->standardIcon(QStyle::SP_FileDialogListView), QLineEdit::TrailingPosition);
     choose->setObjectName(kChooseActionName);
     choose->setText(QObject::tr("Choose channels"));
-    choose->setToolTip(choose->text());
+    // The button beside the text takes no keyboard focus, so the field itself opens the browser.
+    choose->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    choose->setShortcutContext(Qt::WidgetShortcut);
+    choose->setToolTip(QObject::tr("Choose channels (Alt+Down)"));
     QObject::connect(choose, &QAction::triggered, edit, [=] { Choose(edit, *source, multiSelect); });
     for (QToolButton *button : edit->findChildren<QToolButton *>())
         if (button->defaultAction() == choose) button->setAccessibleName(choose->text());
