@@ -65,7 +65,7 @@ int32_t NoChoices(char *buffer, uint32_t size) {
 }
 
 TEST_F(ChannelSelector, OnlyTextControlsAndCompleteSourcesMakeSelectors) {
-    const UiTextChoicesSource noExpansion{NoChoices, nullptr, nullptr};
+    const UiTextChoicesSource noExpansion{NoChoices, nullptr, nullptr, nullptr};
     EXPECT_EQ(UiMakeTextSelector(panel, 6, 1, &noExpansion), UI_ERR_BAD_VALUE);
     EXPECT_EQ(UiMakeTextSelector(panel, 6, 1, nullptr), UI_ERR_BAD_VALUE);
     EXPECT_EQ(DaqMakeChannelSelector(panel, 13, 1), UI_ERR_BAD_CONTROL);
@@ -95,7 +95,7 @@ int32_t ExpandNothing(const char *, char *buffer, uint32_t size) { return NoChoi
 
 TEST_F(ChannelSelector, ChoicesAreListedAgainEachTimeTheDialogOrTheSuggestionsOpen) {
     timesListed = 0;
-    const UiTextChoicesSource growing{ListGrowing, ExpandNothing, nullptr};
+    const UiTextChoicesSource growing{ListGrowing, ExpandNothing, nullptr, nullptr};
     ASSERT_EQ(UiMakeTextSelector(panel, 6, 1, &growing), UI_SUCCESS);
     int shown = 0;
     Choose([&](ChannelBrowser &dialog) { shown = static_cast<int>(dialog.findChild<ChannelTreeModel *>()->Tree().Channels().size()); }, false);
@@ -113,7 +113,7 @@ TEST_F(ChannelSelector, ChoicesAreListedAgainEachTimeTheDialogOrTheSuggestionsOp
 
 TEST_F(ChannelSelector, PickedChoicesJoinedWhenTheSourceCannotCompactThem) {
     timesListed = 2;
-    const UiTextChoicesSource growing{ListGrowing, ExpandNothing, nullptr};
+    const UiTextChoicesSource growing{ListGrowing, ExpandNothing, nullptr, nullptr};
     ASSERT_EQ(UiMakeTextSelector(panel, 6, 1, &growing), UI_SUCCESS);
     Choose([](ChannelBrowser &dialog) { dialog.Pick({"Dev/ai0", "Dev/ai1"}); }, true);
     EXPECT_EQ(edit->text(), "Dev/ai0, Dev/ai1");
