@@ -263,6 +263,35 @@ TEST_F(MachineBrowser, MachinesShowTheirStateAndFillInWhileOpen) {
     EXPECT_EQ(after, (QStringList{"This machine", "bench2", "far (connection refused)"}));
 }
 
+// A screen reader's toggle on a row acts as Space does: a channel, or a whole device, picked and dropped.
+TEST_F(MachineBrowser, TheAccessibleToggleActionPicks) {
+    QAccessible::setActive(true);
+    ChannelBrowser browser([](QStringList &choices, QList<MachineState> &) {
+        choices = {"Sim1/ai0", "Sim1/ai1", "Sim2/ai0"};
+        return true;
+    }, true, nullptr);
+    browser.show();
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(browser.findChild<ChannelTreeView *>());
+    ASSERT_NE(tree, nullptr);
+    const auto toggleRow = [tree](const QString &name) {
+        for (int child = 0; child < tree->childCount(); ++child) {
+            QAccessibleInterface *row = tree->child(child);
+            if (row && row->text(QAccessible::Name) == name && row->actionInterface()) {
+                row->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(toggleRow("ai1"));
+    EXPECT_EQ(browser.Picked(), QStringList{"Sim1/ai1"});
+    ASSERT_TRUE(toggleRow("Sim2"));
+    EXPECT_EQ(browser.Picked(), (QStringList{"Sim1/ai1", "Sim2/ai0"}));
+    ASSERT_TRUE(toggleRow("ai1"));
+    EXPECT_EQ(browser.Picked(), QStringList{"Sim2/ai0"});
+    QAccessible::setActive(false);
+}
+
 TEST_F(MachineBrowser, SingleSelectionKeepsOnePick) {
     ChannelTree tree({"Sim1/ai0", "Sim1/ai1", "Sim2/ai0"}, {});
     ChannelTreeModel model(false, nullptr);

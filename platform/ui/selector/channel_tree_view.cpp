@@ -1,9 +1,11 @@
 // Picking in the browser's tree by mouse and keyboard; the model does the picking, the view decides which rows.
 #include "selector/channel_tree_view.h"
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <functional>
 
 namespace tovanek::ui {
 namespace {
@@ -18,13 +20,43 @@ public:
     }
 };
 
+// A screen reader's toggle action on a row selects or unselects that one item, with no other flag and
+// not in answer to a key or a click; it then flips the row's pick, so that the action acts as Space does.
+class AccessibleToggles : public QItemSelectionModel {
+public:
+    AccessibleToggles(QAbstractItemModel *model, QObject *parent, const int &handlingInput, std::function<void(const QModelIndex &)> toggle)
+        : QItemSelectionModel(model, parent), handlingInput_(handlingInput), toggle_(std::move(toggle)) {}
+
+    using QItemSelectionModel::select;
+    void select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command) override {
+        QItemSelectionModel::select(selection, command);
+        const bool fromAccessibility = handlingInput_ == 0 && (command == Select || command == Deselect);
+        if (fromAccessibility && selection.size() == 1 && selection.first().topLeft() == selection.first().bottomRight())
+            toggle_(selection.first().topLeft());
+    }
+
+private:
+    const int &handlingInput_;
+    std::function<void(const QModelIndex &)> toggle_;
+};
+
 }  // namespace
+
+void ChannelTreeView::setModel(QAbstractItemModel *model) {
+    QItemSelectionModel *previous = selectionModel();
+    QTreeView::setModel(model);
+    setSelectionModel(new AccessibleToggles(model, this, handlingInput_, [this](const QModelIndex &row) { Toggle(row); }));
+    delete previous;
+}
 
 ChannelTreeView::ChannelTreeView(QWidget *parent) : QTreeView(parent) {
     setItemDelegate(new PaintingDelegate(this));
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Item by item rather than by rows: the accessible toggle of a row in a tree then names that row,
+    // where by rows it would name the row of that number counted from the top of the whole tree.
+    setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
@@ -68,12 +100,28 @@ void ChannelTreeView::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
+    ++handlingInput_;
     QTreeView::keyPressEvent(event);
+    --handlingInput_;
+}
+
+void ChannelTreeView::mousePressEvent(QMouseEvent *event) {
+    ++handlingInput_;
+    QTreeView::mousePressEvent(event);
+    --handlingInput_;
+}
+
+void ChannelTreeView::mouseMoveEvent(QMouseEvent *event) {
+    ++handlingInput_;
+    QTreeView::mouseMoveEvent(event);
+    --handlingInput_;
 }
 
 void ChannelTreeView::mouseReleaseEvent(QMouseEvent *event) {
     const QModelIndex clicked = indexAt(event->position().toPoint());
+    ++handlingInput_;
     QTreeView::mouseReleaseEvent(event);
+    --handlingInput_;
     if (event->button() != Qt::LeftButton || !IsCheckable(clicked)) return;
     if (event->modifiers() & Qt::ShiftModifier && IsCheckable(anchor_) && anchor_ != clicked)
         PickRangeTo(clicked);

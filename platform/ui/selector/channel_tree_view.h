@@ -11,11 +11,14 @@ class ChannelTreeView : public QTreeView {
     Q_OBJECT
 public:
     explicit ChannelTreeView(QWidget *parent);
+    void setModel(QAbstractItemModel *model) override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     static bool IsCheckable(const QModelIndex &index);
@@ -27,6 +30,8 @@ private:
     void PickRangeTo(const QModelIndex &last);
 
     QPersistentModelIndex anchor_;
+    // Above zero while the view handles the operator's own keys and clicks.
+    int handlingInput_ = 0;
 };
 
 }  // namespace tovanek::ui
