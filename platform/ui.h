@@ -120,11 +120,15 @@ typedef struct UiTextChoicesSource {
     int32_t (*expandText)(const char *text, char *buffer, uint32_t bufferSize); /* the choices a text names */
     /* The shortest text that names these choices in this order; NULL joins them with ", ". */
     int32_t (*compactChoices)(const char *choices, char *buffer, uint32_t bufferSize);
+    /* The remote machines whose choices are named "<machine>.<rest>", one "<machine>: <state>" line each,
+     * the state "connected" once reached, else why not; NULL when every choice is local. */
+    int32_t (*listMachines)(char *buffer, uint32_t bufferSize);
 } UiTextChoicesSource;
 
 /* Turns a text control into a selector: completion of the entry after the last comma, and a button that
- * opens a dialog of every choice with those the text names already checked. The choices are listed again
- * each time the completion or the dialog opens. The source is copied. Fails with the source's status,
+ * opens a browser of every choice (machine, device, channel; a filter) with those the text names already
+ * checked and those the panel's other selectors name marked. The choices are listed again each time the
+ * completion opens, and while the browser is open. The source is copied. Fails with the source's status,
  * leaving a plain text control, when the choices cannot be listed now. */
 int UiMakeTextSelector(int panel, int control, int multiSelect, const UiTextChoicesSource *source);
 

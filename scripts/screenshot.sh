@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real window under Xvfb, with the panel's defaults:
-#   scripts/screenshot.sh [acquiring|paused|units|spectrum] [program] [output]
+#   scripts/screenshot.sh [acquiring|paused|units|spectrum|browser] [program] [output]
 # acquiring (docs/screenshot.png): a few seconds into an acquisition.
 # paused (docs/paused-cursors.png): group A's chart zoomed into its data with a Shift-drag (which pauses
 # it), cursors A and B placed by click and Ctrl+click, and the pointer over it for the hover line.
 # units (docs/units-celsius.png): group A in °C, its two channels scaled from volts and named.
 # spectrum (docs/spectrum.png): simulated tones of known frequency, group A at 1 ms, its chart showing the
 # spectrum (F) with its peak readout and the measurement table (M).
+# browser (docs/channel-browser.png): group A's channel browser on four simulated devices of 500
+# channels, filtered to "ai1", a device ticked whole and a range picked with Shift+Down.
 # Needs xdotool and imagemagick besides what dev.sh installs.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
@@ -16,7 +18,8 @@ case "$scene" in
   paused) default_output=docs/paused-cursors.png seconds=${SCREENSHOT_SECONDS:-12} ;;
   units) default_output=docs/units-celsius.png seconds=${SCREENSHOT_SECONDS:-6} ;;
   spectrum) default_output=docs/spectrum.png seconds=${SCREENSHOT_SECONDS:-8} ;;
-  *) echo "usage: $0 [acquiring|paused|units|spectrum] [program] [output]" >&2; exit 2 ;;
+  browser) default_output=docs/channel-browser.png seconds=0 ;;
+  *) echo "usage: $0 [acquiring|paused|units|spectrum|browser] [program] [output]" >&2; exit 2 ;;
 esac
 program=${2:-build/bin/tovanek}
 output=${3:-$default_output}
@@ -64,6 +67,10 @@ noise = 0.01
 name = "Sim2"
 TOML
 fi
+if [ "$scene" = browser ]; then
+  for rack in 1 2 3 4; do printf '[[sim]]\nname = "Rack%s"\nchannels = 500\n' "$rack"; done >"$settings/daq.toml"
+  export TOVANEK_DAQ_CONFIG=$settings/daq.toml
+fi
 DISPLAY=$display XDG_CONFIG_HOME=$settings TOVANEK_DAQ_IIO=0 "$program" &
 tovanek=$!
 sleep 2
@@ -74,7 +81,18 @@ if [ "$scene" = spectrum ]; then
   run mousemove --window "$window" 10 10 click 1 key alt+i ctrl+a type 1
   run key Tab
 fi
-run mousemove --window "$window" 10 10 click 1 key alt+s
+if [ "$scene" = browser ]; then
+  # Group A's Channels field is the first to take focus; Alt+Down opens its browser.
+  run mousemove --window "$window" 10 10 click 1 key ctrl+a type 'Rack1/ai3, Rack2/ai0:1'
+  run key alt+Down
+  window=$(DISPLAY=$display xdotool search --sync --onlyvisible --name '^Choose channels$' | head -n 1)
+  run type 'ai1'
+  sleep 0.5
+  run key Tab Down Down space Down space Down shift+Down shift+Down space
+  sleep 0.5
+else
+  run mousemove --window "$window" 10 10 click 1 key alt+s
+fi
 sleep "$seconds"
 if [ "$scene" = spectrum ]; then
   # Focus chart A by a click on its plot (which also places time cursor A there), then F and M.

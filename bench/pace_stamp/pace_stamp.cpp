@@ -159,4 +159,5 @@ int32_t DaqGetTaskChannelNames(uint32_t task, char *buffer, uint32_t bufferSize)
 int32_t DaqGetConnectingMachines(const char *physicalChannels, char *buffer, uint32_t bufferSize) {
     return Real().getConnectingMachines(physicalChannels, buffer, bufferSize);
 }
+int32_t DaqGetMachineStates(char *buffer, uint32_t bufferSize) { return Real().getMachineStates(buffer, bufferSize); }
 }

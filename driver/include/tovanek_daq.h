@@ -95,6 +95,10 @@ TOVANEK_DAQ_EXPORT int32_t DaqExpandChannelList(const char *physicalChannels, ch
 /* The task's channel names in the order of its values, as DaqExpandChannelList writes them; sized
  * like it. A call of its own because the caller must say how large its buffer is. */
 TOVANEK_DAQ_EXPORT int32_t DaqGetTaskChannelNames(uint32_t task, char *buffer, uint32_t bufferSize);
+/* The remote machines of the configuration, one "<machine>: <state>\n" line each in configuration
+ * order: "connected" once reached, else why not ("still connecting", "connection refused"). Their
+ * devices are named "<machine>.<device>". Never waits on the network; sized like DaqGetPhysicalChannels. */
+TOVANEK_DAQ_EXPORT int32_t DaqGetMachineStates(char *buffer, uint32_t bufferSize);
 /* Number of tasks created and not yet cleared; for leak checks and diagnostics. */
 TOVANEK_DAQ_EXPORT int32_t DaqGetOpenTaskCount(uint32_t *count);
 /* Never waits: the number of configured remote machines named by the list's entries whose first

@@ -1,4 +1,4 @@
-// The exported texts: the latest failure and the list of every physical channel.
+// The exported texts: the latest failure, the list of every physical channel and the remote machines' states.
 #include "channel_names.h"
 #include "driver_state.h"
 #include "error_text.h"
@@ -25,5 +25,11 @@ extern "C" int32_t DaqGetErrorText(char *buffer, uint32_t bufferSize) {
 extern "C" int32_t DaqGetPhysicalChannels(char *buffer, uint32_t bufferSize) {
     return runOperation("DaqGetPhysicalChannels", [&](DriverState &state, std::string &detail) {
         return copyWholeList(state.registry->physicalChannels(), buffer, bufferSize, detail);
+    });
+}
+
+extern "C" int32_t DaqGetMachineStates(char *buffer, uint32_t bufferSize) {
+    return runOperation("DaqGetMachineStates", [&](DriverState &state, std::string &detail) {
+        return copyWholeList(state.registry->machineStates(), buffer, bufferSize, detail);
     });
 }

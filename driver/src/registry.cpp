@@ -97,6 +97,22 @@ std::string Registry::physicalChannels() const {
     return list;
 }
 
+// A machine's state is what whyUnreached says of a device of it; without the IIO plugin no machine
+// is ever reached.
+std::string Registry::machineStates() const {
+    std::string states;
+    for (const RemoteContextConfig &machine : config_.iio.remotes) {
+        const std::string why = whyUnreached(machine.name + ".device");
+        const std::string prefix = machine.name + ": ";
+        if (!remote_) {
+            states += prefix + "IIO support not loaded\n";
+        } else {
+            states += why.empty() ? prefix + "connected\n" : why + "\n";
+        }
+    }
+    return states;
+}
+
 std::string Registry::whyUnreached(std::string_view name) const {
     const std::lock_guard guard(lock_);
     return remote_ ? remote_->whyUnreached(name) : std::string();

@@ -48,6 +48,8 @@ public:
     // Waits while that machine is on its first connection, at most its connection time-out, without
     // holding up look-ups of other devices meanwhile.
     void awaitConnection(std::string_view name) const;
+    // "bench2: connected\nfar: still connecting\n", each configured remote machine in order.
+    std::string machineStates() const;
 
 private:
     // Called with lock_ held.

@@ -18,7 +18,8 @@ int32_t CompactChannels(const char *choices, char *buffer, uint32_t bufferSize) 
     return DAQ_SUCCESS;
 }
 
-constexpr UiTextChoicesSource kDriverChannels{DaqGetPhysicalChannels, DaqExpandChannelList, CompactChannels};
+constexpr UiTextChoicesSource kDriverChannels{DaqGetPhysicalChannels, DaqExpandChannelList, CompactChannels,
+                                              DaqGetMachineStates};
 
 }  // namespace
 

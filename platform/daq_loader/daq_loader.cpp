@@ -86,6 +86,11 @@ int32_t DaqGetPhysicalChannels(char *buffer, uint32_t bufferSize) {
     return d ? Forwarded(d->getPhysicalChannels(buffer, bufferSize)) : DAQ_ERROR_DRIVER_NOT_LOADED;
 }
 
+int32_t DaqGetMachineStates(char *buffer, uint32_t bufferSize) {
+    const DriverFunctions *d = Driver();
+    return d ? Forwarded(d->getMachineStates(buffer, bufferSize)) : DAQ_ERROR_DRIVER_NOT_LOADED;
+}
+
 int32_t DaqExpandChannelList(const char *physicalChannels, char *buffer, uint32_t bufferSize) {
     const DriverFunctions *d = Driver();
     return d ? Forwarded(d->expandChannelList(physicalChannels, buffer, bufferSize)) : DAQ_ERROR_DRIVER_NOT_LOADED;

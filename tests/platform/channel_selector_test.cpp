@@ -1,11 +1,10 @@
-// The text selector and the channel selector on top of it: the choose dialog, refreshed choices, compact lists.
+// The text selector and the channel selector on top of it: the browser it opens, refreshed choices, compact lists.
 #include <QAction>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -17,7 +16,7 @@
 #include "channel_ranges.h"
 #include "daq.h"
 #include "panel/panel_registry.h"
-#include "selector/choice_dialog.h"
+#include "selector/channel_browser.h"
 #include "ui.h"
 
 using namespace tovanek::test;
@@ -34,9 +33,9 @@ protected:
     }
     QAction *ChooseAction() const { return edit->actions().isEmpty() ? nullptr : edit->actions().first(); }
     // Opens the choose dialog as an operator would, hands it to `inspect`, then presses OK or Cancel.
-    void Choose(const std::function<void(ChoiceDialog &)> &inspect, bool accept) {
+    void Choose(const std::function<void(ChannelBrowser &)> &inspect, bool accept) {
         QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<ChoiceDialog *>(QApplication::activeModalWidget());
+            auto *dialog = qobject_cast<ChannelBrowser *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             inspect(*dialog);
             dialog->findChild<QDialogButtonBox *>()->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
@@ -46,28 +45,12 @@ protected:
     QStringList PickedAfterOpening(const QString &text) {
         edit->setText(text);
         QStringList picked;
-        Choose([&](ChoiceDialog &dialog) { picked = dialog.Picked(); }, false);
+        Choose([&](ChannelBrowser &dialog) { picked = dialog.Picked(); }, false);
         return picked;
     }
     int panel = 0;
     QLineEdit *edit = nullptr;
 };
-
-TEST_F(ChannelSelector, DialogPreChecksTheNamedChoicesAndReturnsTheCheckedInListOrder) {
-    ChoiceDialog dialog({"Sim1/ai0", "Sim1/ai1", "Sim1/ai2", "Sim2/ai0"}, {"Sim2/ai0", "Sim1/ai1"}, true, nullptr);
-    EXPECT_EQ(dialog.Picked(), (QStringList{"Sim1/ai1", "Sim2/ai0"}));
-    auto *list = dialog.findChild<QListWidget *>();
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->accessibleName(), "Channels");
-    list->item(0)->setCheckState(Qt::Checked);
-    EXPECT_EQ(dialog.Picked(), (QStringList{"Sim1/ai0", "Sim1/ai1", "Sim2/ai0"}));
-}
-
-TEST_F(ChannelSelector, SingleSelectionKeepsOneChoice) {
-    ChoiceDialog dialog({"Sim1/ai0", "Sim1/ai1"}, {"Sim1/ai0"}, false, nullptr);
-    dialog.findChild<QListWidget *>()->item(1)->setCheckState(Qt::Checked);
-    EXPECT_EQ(dialog.Picked(), (QStringList{"Sim1/ai1"}));
-}
 
 TEST_F(ChannelSelector, MissingDriverLeavesAPlainTextControl) {
     setenv("TOVANEK_DAQ_LIBRARY", "/nonexistent/libtovanek-daq.so", 1);
@@ -82,7 +65,7 @@ int32_t NoChoices(char *buffer, uint32_t size) {
 }
 
 TEST_F(ChannelSelector, OnlyTextControlsAndCompleteSourcesMakeSelectors) {
-    const UiTextChoicesSource noExpansion{NoChoices, nullptr, nullptr};
+    const UiTextChoicesSource noExpansion{NoChoices, nullptr, nullptr, nullptr};
     EXPECT_EQ(UiMakeTextSelector(panel, 6, 1, &noExpansion), UI_ERR_BAD_VALUE);
     EXPECT_EQ(UiMakeTextSelector(panel, 6, 1, nullptr), UI_ERR_BAD_VALUE);
     EXPECT_EQ(DaqMakeChannelSelector(panel, 13, 1), UI_ERR_BAD_CONTROL);
@@ -112,12 +95,12 @@ int32_t ExpandNothing(const char *, char *buffer, uint32_t size) { return NoChoi
 
 TEST_F(ChannelSelector, ChoicesAreListedAgainEachTimeTheDialogOrTheSuggestionsOpen) {
     timesListed = 0;
-    const UiTextChoicesSource growing{ListGrowing, ExpandNothing, nullptr};
+    const UiTextChoicesSource growing{ListGrowing, ExpandNothing, nullptr, nullptr};
     ASSERT_EQ(UiMakeTextSelector(panel, 6, 1, &growing), UI_SUCCESS);
     int shown = 0;
-    Choose([&](ChoiceDialog &dialog) { shown = dialog.findChild<QListWidget *>()->count(); }, false);
+    Choose([&](ChannelBrowser &dialog) { shown = static_cast<int>(dialog.findChild<ChannelTreeModel *>()->Tree().Channels().size()); }, false);
     EXPECT_EQ(shown, 2);
-    Choose([&](ChoiceDialog &dialog) { shown = dialog.findChild<QListWidget *>()->count(); }, false);
+    Choose([&](ChannelBrowser &dialog) { shown = static_cast<int>(dialog.findChild<ChannelTreeModel *>()->Tree().Channels().size()); }, false);
     EXPECT_EQ(shown, 3);
 
     auto *completer = edit->findChild<QCompleter *>();
@@ -130,12 +113,9 @@ TEST_F(ChannelSelector, ChoicesAreListedAgainEachTimeTheDialogOrTheSuggestionsOp
 
 TEST_F(ChannelSelector, PickedChoicesJoinedWhenTheSourceCannotCompactThem) {
     timesListed = 2;
-    const UiTextChoicesSource growing{ListGrowing, ExpandNothing, nullptr};
+    const UiTextChoicesSource growing{ListGrowing, ExpandNothing, nullptr, nullptr};
     ASSERT_EQ(UiMakeTextSelector(panel, 6, 1, &growing), UI_SUCCESS);
-    Choose([](ChoiceDialog &dialog) {
-        dialog.findChild<QListWidget *>()->item(0)->setCheckState(Qt::Checked);
-        dialog.findChild<QListWidget *>()->item(1)->setCheckState(Qt::Checked);
-    }, true);
+    Choose([](ChannelBrowser &dialog) { dialog.Pick({"Dev/ai0", "Dev/ai1"}); }, true);
     EXPECT_EQ(edit->text(), "Dev/ai0, Dev/ai1");
 }
 
@@ -171,9 +151,11 @@ TEST_F(DriverChannelSelector, ChooseActionWritesTheCompactList) {
     for (QToolButton *button : edit->findChildren<QToolButton *>()) named |= button->accessibleName() == "Choose channels";
     EXPECT_TRUE(named);
     edit->setText("Sim1/ai0:1");
-    Choose([](ChoiceDialog &dialog) {
+    Choose([](ChannelBrowser &dialog) {
         EXPECT_EQ(dialog.accessibleName(), "Choose channels");
-        dialog.findChild<QListWidget *>()->item(2)->setCheckState(Qt::Checked);
+        auto *model = dialog.findChild<ChannelTreeModel *>();
+        const QModelIndex sim1 = model->index(0, 0, model->index(0, 0, {}));
+        model->setData(model->index(2, 0, sim1), Qt::Checked, Qt::CheckStateRole);
     }, true);
     EXPECT_EQ(edit->text(), "Sim1/ai0:2");
 }

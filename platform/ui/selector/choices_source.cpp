@@ -28,25 +28,42 @@ int32_t FetchText(Fill fill, QString &text) {
 
 QStringList SplitList(const QString &text) { return text.split(kSeparator, Qt::SkipEmptyParts); }
 
+QList<MachineState> ParseMachines(const QString &text) {
+    QList<MachineState> machines;
+    for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(QStringLiteral(": "));
+        if (colon > 0) machines.append({line.left(colon), line.mid(colon + 2)});
+    }
+    return machines;
+}
+
 }  // namespace
 
 int32_t ChoicesSource::Refresh() {
     QString text;
     const int32_t status = FetchText([this](char *buffer, uint32_t size) { return source_.listChoices(buffer, size); },
                                      text);
-    if (status == 0) choices_ = SplitList(text);
+    if (status != 0) return status;
+    choices_ = SplitList(text);
+    QString machines;
+    const auto listMachines = [this](char *buffer, uint32_t size) { return source_.listMachines(buffer, size); };
+    if (source_.listMachines && FetchText(listMachines, machines) == 0) machines_ = ParseMachines(machines);
     return status;
 }
 
 QSet<QString> ChoicesSource::NamedIn(const QString &text) const {
-    QSet<QString> named;
+    const QStringList named = ExpandInOrder(text);
+    return QSet<QString>(named.begin(), named.end());
+}
+
+QStringList ChoicesSource::ExpandInOrder(const QString &text) const {
+    QStringList named;
     for (const QString &entry : text.split(QLatin1Char(','))) {
         const QByteArray utf8 = entry.trimmed().toUtf8();
         QString expanded;
         if (utf8.isEmpty()) continue;
         const auto expand = [&](char *buffer, uint32_t size) { return source_.expandText(utf8.constData(), buffer, size); };
-        if (FetchText(expand, expanded) == 0)
-            for (const QString &choice : SplitList(expanded)) named.insert(choice);
+        if (FetchText(expand, expanded) == 0) named.append(SplitList(expanded));
     }
     return named;
 }

@@ -10,8 +10,9 @@
 #include "panel/panel_registry.h"
 #include "run_time.h"
 #include "selector/choice_completer.h"
-#include "selector/choice_dialog.h"
+#include "selector/channel_browser.h"
 #include "selector/choices_source.h"
+#include "selector/legend_preview.h"
 #include "selector/value_size_validator.h"
 #include "ui.h"
 
@@ -21,11 +22,36 @@ namespace {
 
 const char *const kChooseActionName = "chooseChannelsAction";
 
+// The other selectors of the same window, so that the browser can mark what they already use.
+QList<QLineEdit *> OtherSelectors(QLineEdit *edit) {
+    QList<QLineEdit *> others;
+    for (QLineEdit *other : edit->window()->findChildren<QLineEdit *>())
+        if (other != edit && other->findChild<QAction *>(kChooseActionName)) others.append(other);
+    return others;
+}
+
+void MarkOtherSelectors(ChannelBrowser &browser, QLineEdit *edit, const ChoicesSource &source) {
+    QStringList users;
+    QSet<QString> used;
+    for (QLineEdit *other : OtherSelectors(edit)) {
+        users.append(other->accessibleName().isEmpty() ? other->objectName() : other->accessibleName());
+        used.unite(source.NamedIn(other->text()));
+    }
+    browser.MarkUsedBy(users.join(QStringLiteral(", ")), used);
+}
+
 void Choose(QLineEdit *edit, ChoicesSource &source, bool multiSelect) {
-    source.Refresh();
-    ChoiceDialog dialog(source.Choices(), source.NamedIn(edit->text()), multiSelect, edit->window());
-    if (dialog.exec() != QDialog::Accepted) return;
-    const QString text = source.Compact(dialog.Picked());
+    const auto lister = [&source](QStringList &choices, QList<MachineState> &machines) {
+        if (source.Refresh() != 0) return false;
+        choices = source.Choices();
+        machines = source.Machines();
+        return true;
+    };
+    ChannelBrowser browser(lister, multiSelect, edit->window());
+    browser.Pick(source.NamedIn(edit->text()));
+    MarkOtherSelectors(browser, edit, source);
+    if (browser.exec() != QDialog::Accepted) return;
+    const QString text = source.Compact(browser.Picked());
     if (text.size() > edit->maxLength() || !ValueSizeValidator::Fits(text)) {
         QMessageBox::warning(edit->window(), QObject::tr("Too many channels"),
                              QObject::tr("The chosen channels do not fit in %1 characters.").arg(edit->maxLength()));
@@ -38,7 +64,10 @@ void AddChooseAction(QLineEdit *edit, std::shared_ptr<ChoicesSource> source, boo
     QAction *choose = edit->addAction(edit->style()->standardIcon(QStyle::SP_FileDialogListView), QLineEdit::TrailingPosition);
     choose->setObjectName(kChooseActionName);
     choose->setText(QObject::tr("Choose channels"));
-    choose->setToolTip(choose->text());
+    // The button beside the text takes no keyboard focus, so the field itself opens the browser.
+    choose->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    choose->setShortcutContext(Qt::WidgetShortcut);
+    choose->setToolTip(QObject::tr("Choose channels (Alt+Down)"));
     QObject::connect(choose, &QAction::triggered, edit, [=] { Choose(edit, *source, multiSelect); });
     for (QToolButton *button : edit->findChildren<QToolButton *>())
         if (button->defaultAction() == choose) button->setAccessibleName(choose->text());
@@ -69,6 +98,7 @@ extern "C" int UiMakeTextSelector(int panel, int control, int multiSelect, const
         LimitToTheValueSize(edit);
         new ChoiceCompleter(choices, edit);
         AddChooseAction(edit, choices, multiSelect != 0);
+        PreviewChannelsInLegends(edit, control, choices);
         return UI_SUCCESS;
     });
 }
