@@ -19,16 +19,27 @@ QString SpokenValue(double value, int decimals, const QString &unit) {
 LegendModel::LegendModel(const TraceStatistics &statistics, QObject *parent)
     : QAbstractListModel(parent), statistics_(statistics) {}
 
+// Rows are listed anew only when the names or their number change: hiding or recolouring a trace changes
+// the rows in place, so that a screen reader's place and the rows' accessible objects stay as they were.
 void LegendModel::Show(const QStringList &names, const TracePalette &palette, int traces) {
-    beginResetModel();
-    names_.clear();
-    colours_.clear();
-    visible_.clear();
+    QStringList shownNames;
+    std::vector<QColor> colours;
+    std::vector<char> visible;
     for (int trace = 0; trace < traces; ++trace) {
-        names_ << (trace < names.size() && !names[trace].isEmpty() ? names[trace] : QString("Trace %1").arg(trace + 1));
-        colours_.push_back(palette.Colour(trace));
-        visible_.push_back(palette.IsVisible(trace));
+        shownNames << (trace < names.size() && !names[trace].isEmpty() ? names[trace] : QString("Trace %1").arg(trace + 1));
+        colours.push_back(palette.Colour(trace));
+        visible.push_back(palette.IsVisible(trace));
     }
+    if (shownNames == names_) {
+        colours_ = std::move(colours);
+        visible_ = std::move(visible);
+        if (traces > 0) emit dataChanged(index(0), index(traces - 1));
+        return;
+    }
+    beginResetModel();
+    names_ = std::move(shownNames);
+    colours_ = std::move(colours);
+    visible_ = std::move(visible);
     endResetModel();
 }
 
@@ -59,11 +70,17 @@ QVariant LegendModel::data(const QModelIndex &index, int role) const {
     }
     case Qt::ToolTipRole:
         return names_[trace] + (visible ? "" : " (hidden)");
+    case Qt::CheckStateRole:
+        return visible ? Qt::Checked : Qt::Unchecked;
     case Qt::AccessibleTextRole:
         return Spoken(trace);
     default:
         return {};
     }
+}
+
+Qt::ItemFlags LegendModel::flags(const QModelIndex &index) const {
+    return QAbstractListModel::flags(index) | Qt::ItemIsUserCheckable;
 }
 
 QStringList LegendModel::Readouts(int trace) const {

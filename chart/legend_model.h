@@ -36,6 +36,8 @@ public:
     // struck-out text for a hidden trace, the name as tool tip, and the whole row as a sentence for a
     // screen reader.
     QVariant data(const QModelIndex &index, int role) const override;
+    // Checkable, checked while shown, so that a screen reader says so and offers its toggle action.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
     QStringList Readouts(int trace) const;

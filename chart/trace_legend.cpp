@@ -42,7 +42,7 @@ TraceLegend::TraceLegend(const TraceStatistics &statistics, QWidget *parent)
     setAccessibleName("Legend");
     setAccessibleDescription("Each entry shows a trace's latest value, minimum, maximum and mean since Start. "
                              "Space, Enter or a click hides or shows the trace.");
-    setSelectionMode(QAbstractItemView::NoSelection);
+    setSelectionMode(QAbstractItemView::SingleSelection);
     setFocusPolicy(Qt::StrongFocus);
     setUniformItemSizes(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -52,6 +52,7 @@ TraceLegend::TraceLegend(const TraceStatistics &statistics, QWidget *parent)
     colours.setColor(QPalette::PlaceholderText, kText.darker(140));
     setPalette(colours);
     connect(this, &QListView::clicked, this, [this](const QModelIndex &entry) { emit toggleRequested(entry.row()); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &TraceLegend::ToggleSelectedRows);
     connect(&readoutTimer_, &QTimer::timeout, this, &TraceLegend::RefreshIfChanged);
     readoutTimer_.start(kReadoutIntervalMs);
     SetRange(-10, 10);
@@ -127,6 +128,25 @@ void TraceLegend::keyPressEvent(QKeyEvent *event) {
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+QItemSelectionModel::SelectionFlags TraceLegend::selectionCommand(const QModelIndex &, const QEvent *) const {
+    return QItemSelectionModel::NoUpdate;
+}
+
+// Acted on once the selection model has finished selecting: hiding a trace lists the rows anew, which
+// must not happen in the middle of a selection. The selection is then cleared, so that the next toggle
+// action selects, and so toggles, again.
+void TraceLegend::ToggleSelectedRows(const QItemSelection &selected) {
+    if (clearingSelection_ || selected.isEmpty()) return;
+    QList<int> rows;
+    for (const QModelIndex &entry : selected.indexes()) rows.append(entry.row());
+    QMetaObject::invokeMethod(this, [this, rows] {
+        clearingSelection_ = true;
+        selectionModel()->clearSelection();
+        clearingSelection_ = false;
+        for (int row : rows) emit toggleRequested(row);
+    }, Qt::QueuedConnection);
 }
 
 void TraceLegend::focusInEvent(QFocusEvent *event) {

@@ -46,8 +46,13 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // Keys, clicks and the current row never select: a row is selected only from outside, as a screen
+    // reader's toggle action does, and that selection is taken as a toggle.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
 
 private:
+    void ToggleSelectedRows(const QItemSelection &selected);
     void RefreshIfChanged();
     void FitColumns();
 
@@ -57,6 +62,7 @@ private:
     QWidget *header_;
     QString widestReadout_;
     QTimer readoutTimer_;
+    bool clearingSelection_ = false;
     uint64_t shownGeneration_ = UINT64_MAX;
     quint64 readoutRefreshes_ = 0;
 };

@@ -1,4 +1,5 @@
 // The legend's live readouts and showing or hiding a trace from it, on the real chart.
+#include <QAccessible>
 #include <QImage>
 #include <QTest>
 #include <cmath>
@@ -120,6 +121,21 @@ TEST_F(Legend, AClickOnAnEntryTogglesItsTrace) {
     QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, centre);
     EXPECT_FALSE(chart->IsTraceVisible(1));
     EXPECT_TRUE(chart->IsTraceVisible(0));
+
+    // A screen reader's toggle action on a row acts as the click does, each time. Rows are listed anew
+    // when a trace is hidden, so the row is asked for again, as a reader does on the change.
+    QAccessible::setActive(true);
+    const auto firstRow = [this] { return QAccessible::queryAccessibleInterface(legend)->child(0); };
+    ASSERT_NE(firstRow(), nullptr);
+    ASSERT_NE(firstRow()->actionInterface(), nullptr);
+    EXPECT_TRUE(firstRow()->state().checked);
+    firstRow()->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !chart->IsTraceVisible(0); }));
+    EXPECT_FALSE(firstRow()->state().checked);
+    firstRow()->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return chart->IsTraceVisible(0); }));
+    EXPECT_FALSE(chart->IsTraceVisible(1));
+    QAccessible::setActive(false);
 
     // A new trace count starts with every trace shown.
     chart->setTraceCount(2);
