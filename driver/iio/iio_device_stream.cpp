@@ -34,8 +34,9 @@ int32_t IioVoltageDevice::openStream(const StreamRequest &request, std::unique_p
             return DAQ_ERROR_CHANNEL_OUT_OF_RANGE;
         }
         if (!iio_channel_is_scan_element(channels_[channel].handle)) {
-            error = "IIO device \"" + name_ + "\": channel ai" + std::to_string(channel) + " (" +
-                    channels_[channel].id + ") has no place in the device's buffer (no scan_elements entry); "
+            error = "IIO device \"" + name_ + "\": device-clocked reads are not supported for channel ai" +
+                    std::to_string(channel) + " (" + channels_[channel].id +
+                    "), which has no place in the device's buffer (no scan_elements entry); "
                     "read it on demand, without DaqCfgSampleClock";
             return DAQ_ERROR_CLOCK_NOT_SUPPORTED;
         }

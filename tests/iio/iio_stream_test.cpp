@@ -280,8 +280,9 @@ TEST_F(IioStreamTest, DevicesThatCannotStreamAreRefusedWithTheReason) {
     ASSERT_EQ(found_.devices.size(), 1u);
     EXPECT_EQ(found_.devices[0]->openStream({{0}, {{-1, 1}}, 1000.0, 100}, stream, error),
               DAQ_ERROR_CLOCK_NOT_SUPPORTED);
-    EXPECT_EQ(error, "IIO device \"adc\": channel ai0 (voltage0) has no place in the device's buffer (no "
-                     "scan_elements entry); read it on demand, without DaqCfgSampleClock");
+    EXPECT_EQ(error, "IIO device \"adc\": device-clocked reads are not supported for channel ai0 (voltage0), which "
+                     "has no place in the device's buffer (no scan_elements entry); read it on demand, without "
+                     "DaqCfgSampleClock");
 }
 
 }  // namespace
