@@ -3,8 +3,9 @@
 //
 // Usage (inside tests/iio/run_in_fake_sysfs.sh --device-nodes):
 //   tovanek_iio_stream_bench [local|iiod] [channels (4)] [rate per channel (250000)] [seconds (10)]
-// Prints the samples fed, acquired and delivered, the aggregate rate, the process's CPU time per
-// second and the failed reads.
+// Prints the samples fed, acquired and delivered, the aggregate rate (delivered over the time until
+// the last of them was read), how far the feeder fell behind, the process's CPU time per second and
+// the failed reads.
 #include <sys/resource.h>
 
 #include <array>
@@ -80,15 +81,20 @@ uint64_t blockEnd(uint64_t scans, double rate) {
 }
 
 // Writes scans into the FIFO as the device's clock makes them, until told to stop.
-void feed(DeviceNode &node, const Settings &settings, std::atomic<bool> &stop, std::atomic<uint64_t> &fed) {
+// The FIFO pushes back when the reader falls behind, which a real converter cannot: the most the
+// feeder fell behind its clock (`lagMs`) says whether the reader kept up.
+void feed(DeviceNode &node, const Settings &settings, BenchClock::time_point started, std::atomic<bool> &stop,
+          std::atomic<uint64_t> &fed, std::atomic<double> &lagMs) {
     const size_t scanSize = size_t(settings.channels) * 2;
     const std::vector<uint8_t> block = scanBytes(settings.channels, 4096);
-    const auto started = BenchClock::now();
     uint64_t written = 0;
     for (bool last = false; !last;) {
         last = stop.load();
         const double elapsed = std::chrono::duration<double>(BenchClock::now() - started).count();
         const uint64_t due = last ? blockEnd(written, settings.rate) : uint64_t(elapsed * settings.rate);
+        if (!last) {
+            lagMs.store(std::max(lagMs.load(), 1000.0 * double(due - std::min(due, written)) / settings.rate));
+        }
         while (written < due) {
             const uint64_t scans = std::min<uint64_t>(due - written, 4096);
             if (!node.write(std::vector<uint8_t>(block.begin(), block.begin() + long(scans * scanSize)))) {
@@ -157,18 +163,19 @@ int main(int argc, char **argv) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    std::vector<double> values(size_t(settings.rate) * size_t(settings.channels));
     if (DaqCfgSampleClock(task, settings.rate, uint64_t(settings.rate)) < 0 || DaqStartTask(task) < 0) {
         std::fprintf(stderr, "cannot start: %s\n", latestError().c_str());
         return 1;
     }
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> fed{0};
-    std::thread feeder(feed, std::ref(node), std::cref(settings), std::ref(stop), std::ref(fed));
-
-    std::vector<double> values(size_t(settings.rate) * size_t(settings.channels));
+    std::atomic<double> lagMs{0.0};
     Run run;
     const double cpuBefore = cpuSeconds();
     const auto started = BenchClock::now();
+    std::thread feeder(feed, std::ref(node), std::cref(settings), started, std::ref(stop), std::ref(fed),
+                       std::ref(lagMs));
     const auto end = started + std::chrono::duration_cast<BenchClock::duration>(std::chrono::duration<double>(settings.seconds));
     for (auto tick = started; BenchClock::now() < end;) {
         readAvailable(task, values, run);
@@ -177,14 +184,14 @@ int main(int argc, char **argv) {
     }
     stop.store(true);
     feeder.join();
-    const double elapsed = std::chrono::duration<double>(BenchClock::now() - started).count();
-    const double cpu = cpuSeconds() - cpuBefore;
     // What was fed before the stop still arrives: read it all before counting.
     const auto drainUntil = BenchClock::now() + std::chrono::seconds(3);
     while (run.delivered < fed.load() && run.failedReads == 0 && BenchClock::now() < drainUntil) {
         readAvailable(task, values, run);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    const double elapsed = std::chrono::duration<double>(BenchClock::now() - started).count();
+    const double cpu = cpuSeconds() - cpuBefore;
     uint64_t acquired = 0;
     double rate = 0.0;
     DaqGetTaskAttribute(task, DAQ_ATTR_SAMPLES_ACQUIRED, &acquired);
@@ -198,8 +205,9 @@ int main(int argc, char **argv) {
     std::printf("scans fed %llu, acquired %llu, delivered %llu, lost %lld\n", (unsigned long long)fed.load(),
                 (unsigned long long)acquired, (unsigned long long)run.delivered,
                 (long long)fed.load() - (long long)run.delivered);
-    std::printf("delivered %.3f MS/s in all; this process %.2f cores (feeder included); failed reads %llu%s%s\n",
-                aggregate / 1e6, cpu / elapsed, (unsigned long long)run.failedReads,
+    std::printf("delivered %.3f MS/s in all; feeder at most %.1f ms behind its clock; this process %.2f cores "
+                "(feeder included); failed reads %llu%s%s\n",
+                aggregate / 1e6, lagMs.load(), cpu / elapsed, (unsigned long long)run.failedReads,
                 run.failedReads > 0 ? ", first: " : "", run.firstFailure.c_str());
     return run.failedReads == 0 && run.delivered == fed.load() ? 0 : 1;
 }
