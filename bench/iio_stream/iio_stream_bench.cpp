@@ -81,10 +81,11 @@ uint64_t blockEnd(uint64_t scans, double rate) {
 }
 
 // Writes scans into the FIFO as the device's clock makes them, until told to stop.
-// The FIFO pushes back when the reader falls behind, which a real converter cannot: the most the
-// feeder fell behind its clock (`lagMs`) says whether the reader kept up.
+// The FIFO pushes back when the reader falls behind, which a real converter cannot: the longest the
+// feeder waited on a full FIFO (`heldBackMs`) says whether the reader kept up; how far it fell behind
+// its clock (`lagMs`) also counts its own waits for a core.
 void feed(DeviceNode &node, const Settings &settings, BenchClock::time_point started, std::atomic<bool> &stop,
-          std::atomic<uint64_t> &fed, std::atomic<double> &lagMs) {
+          std::atomic<uint64_t> &fed, std::atomic<double> &lagMs, std::atomic<double> &heldBackMs) {
     const size_t scanSize = size_t(settings.channels) * 2;
     const std::vector<uint8_t> block = scanBytes(settings.channels, 4096);
     uint64_t written = 0;
@@ -97,10 +98,13 @@ void feed(DeviceNode &node, const Settings &settings, BenchClock::time_point sta
         }
         while (written < due) {
             const uint64_t scans = std::min<uint64_t>(due - written, 4096);
+            const auto writing = BenchClock::now();
             if (!node.write(std::vector<uint8_t>(block.begin(), block.begin() + long(scans * scanSize)))) {
                 std::fprintf(stderr, "writing the FIFO failed\n");
                 return;
             }
+            const double waited = std::chrono::duration<double, std::milli>(BenchClock::now() - writing).count();
+            heldBackMs.store(std::max(heldBackMs.load(), waited));
             written += scans;
             fed.store(written);
         }
@@ -171,11 +175,12 @@ int main(int argc, char **argv) {
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> fed{0};
     std::atomic<double> lagMs{0.0};
+    std::atomic<double> heldBackMs{0.0};
     Run run;
     const double cpuBefore = cpuSeconds();
     const auto started = BenchClock::now();
     std::thread feeder(feed, std::ref(node), std::cref(settings), started, std::ref(stop), std::ref(fed),
-                       std::ref(lagMs));
+                       std::ref(lagMs), std::ref(heldBackMs));
     const auto end = started + std::chrono::duration_cast<BenchClock::duration>(std::chrono::duration<double>(settings.seconds));
     for (auto tick = started; BenchClock::now() < end;) {
         readAvailable(task, values, run);
@@ -205,9 +210,9 @@ int main(int argc, char **argv) {
     std::printf("scans fed %llu, acquired %llu, delivered %llu, lost %lld\n", (unsigned long long)fed.load(),
                 (unsigned long long)acquired, (unsigned long long)run.delivered,
                 (long long)fed.load() - (long long)run.delivered);
-    std::printf("delivered %.3f MS/s in all; feeder at most %.1f ms behind its clock; this process %.2f cores "
-                "(feeder included); failed reads %llu%s%s\n",
-                aggregate / 1e6, lagMs.load(), cpu / elapsed, (unsigned long long)run.failedReads,
+    std::printf("delivered %.3f MS/s in all; feeder held back by a full FIFO at most %.1f ms, behind its clock at "
+                "most %.1f ms; this process %.2f cores (feeder included); failed reads %llu%s%s\n",
+                aggregate / 1e6, heldBackMs.load(), lagMs.load(), cpu / elapsed, (unsigned long long)run.failedReads,
                 run.failedReads > 0 ? ", first: " : "", run.firstFailure.c_str());
     return run.failedReads == 0 && run.delivered == fed.load() ? 0 : 1;
 }

@@ -2,7 +2,9 @@
 // turned into scans in volts, in the task's channel order.
 #include "buffer_reader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -27,6 +29,13 @@ double rawSample(const iio_channel *channel, const iio_data_format &format, cons
     default:
         return format.is_signed ? double(int64_t(word)) : double(word);
     }
+}
+
+// Blocks the kernel keeps for a reader that is late, so that a refill delayed by a busy machine does
+// not lose samples in the device: a quarter of a second of them, 4 (libiio's own count) at the least.
+unsigned int kernelBlocks(size_t scansPerRefill, double rate) {
+    const double blocks = std::ceil(0.25 * rate / static_cast<double>(scansPerRefill));
+    return static_cast<unsigned int>(std::clamp(blocks, 4.0, 64.0));
 }
 
 int32_t openFailed(int result, const std::string &what, const StreamSource &source, std::string &error) {
@@ -61,6 +70,8 @@ int32_t BufferReader::open(const StreamSource &source, size_t scansPerRefill, st
         handles_.push_back(handle);
     }
     channels_ = source.channels;
+    // A device that cannot keep more blocks still streams with the ones it has.
+    (void)iio_device_set_kernel_buffers_count(device, kernelBlocks(scansPerRefill, source.rate));
     buffer_.reset(iio_device_create_buffer(device, scansPerRefill, false));
     if (!buffer_) {
         return openFailed(-errno, "creating the buffer", source, error);

@@ -9,6 +9,9 @@ SampleRing::SampleRing(size_t channels, uint64_t samplesPerChannel)
     : channels_(channels), capacity_(samplesPerChannel) {}
 
 void SampleRing::reset() {
+    if (values_.empty()) {
+        values_.resize(static_cast<size_t>(capacity_) * channels_);
+    }
     acquired_ = 0;
     stored_ = 0;
     position_ = 0;
@@ -20,9 +23,6 @@ bool SampleRing::push(const double *values, uint64_t scans) {
     if (lost_ > 0 || waiting() + scans > capacity_) {
         lost_ += lost_ > 0 ? scans : waiting() + scans - capacity_;
         return false;
-    }
-    if (values_.empty()) {
-        values_.resize(static_cast<size_t>(capacity_) * channels_);
     }
     for (uint64_t scan = 0; scan < scans; ++scan) {
         const size_t slot = static_cast<size_t>((stored_ + scan) % capacity_) * channels_;

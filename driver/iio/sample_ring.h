@@ -15,7 +15,8 @@ class SampleRing {
 public:
     SampleRing(size_t channels, uint64_t samplesPerChannel);
 
-    // Forgets everything: no samples, none acquired, no loss.
+    // Forgets everything: no samples, none acquired, no loss. The first reset allocates the ring,
+    // so that the reader thread never waits on a large allocation mid-stream.
     void reset();
     // Appends `scans` whole scans (channel values in task order, scan after scan). Returns false
     // when they do not all fit; they are then counted as acquired and lost.
@@ -33,7 +34,7 @@ public:
 private:
     size_t channels_;
     uint64_t capacity_;
-    std::vector<double> values_;  // allocated on the first push, so an idle task holds no memory
+    std::vector<double> values_;  // allocated at the first start, so a task never started holds no memory
     uint64_t acquired_ = 0;
     uint64_t stored_ = 0;
     uint64_t position_ = 0;
