@@ -72,9 +72,10 @@ int32_t BufferReader::open(const StreamSource &source, size_t scansPerRefill, st
     channels_ = source.channels;
     // A device that cannot keep more blocks still streams with the ones it has.
     (void)iio_device_set_kernel_buffers_count(device, kernelBlocks(scansPerRefill, source.rate));
+    errno = 0;
     buffer_.reset(iio_device_create_buffer(device, scansPerRefill, false));
     if (!buffer_) {
-        return openFailed(-errno, "creating the buffer", source, error);
+        return openFailed(errno != 0 ? -errno : -EIO, "creating the buffer", source, error);
     }
     return DAQ_SUCCESS;
 }

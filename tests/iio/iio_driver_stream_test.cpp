@@ -39,7 +39,15 @@ std::vector<uint8_t> rampScans(uint64_t count) {
     return bytes;
 }
 
+bool driverLists(const std::string &channel) {
+    std::array<char, 4096> names{};
+    return DaqGetPhysicalChannels(names.data(), names.size()) == DAQ_SUCCESS &&
+           std::string(names.data()).find(channel) != std::string::npos;
+}
+
 // The device is made and iiod started before the driver's first call, which finds the devices.
+// Every test then waits until the driver lists the remote one too, so that each starts alike and
+// the thread that reached the machine is done with libiio before the program ends.
 class StreamingAdc : public testing::Environment {
 public:
     void SetUp() override {
@@ -52,6 +60,11 @@ public:
         addStreamingDevice(kAdc);
         std::string error;
         ready_ = iiod_.start(error);
+        const auto giveUp = DriverClock::now() + std::chrono::seconds(10);
+        while (ready_ && !driverLists("bench.adc/ai1")) {
+            ready_ = DriverClock::now() < giveUp;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
     bool ready() const { return ready_; }
 
@@ -66,20 +79,16 @@ class IioDriverStream : public testing::TestWithParam<const char *> {
 protected:
     void SetUp() override {
         SKIP_WITHOUT_FAKE_SYSFS();
-        ASSERT_TRUE(adc->ready()) << "no FIFO device node or no iiod";
+        ASSERT_TRUE(adc->ready()) << "no FIFO device node, no iiod, or the driver did not reach it";
         // A fresh FIFO per test: nothing an earlier test left in it.
         DeviceNode(kAdc.id).remove();
         addStreamingDevice(kAdc);
         node_ = std::make_unique<DeviceNode>(kAdc.id);
         const std::string channels = std::string(GetParam()) + "/ai0:1";
         ASSERT_EQ(DaqCreateTask("stream", &task_), DAQ_SUCCESS);
-        // A remote machine is reached in the background; its device appears a moment after the first call.
-        const auto giveUp = DriverClock::now() + std::chrono::seconds(10);
-        while (DaqAddVoltageChannels(task_, channels.c_str(), "", DAQ_VAL_CFG_DEFAULT, -4, 4, DAQ_VAL_VOLTS,
-                                     nullptr) != DAQ_SUCCESS) {
-            ASSERT_LT(DriverClock::now(), giveUp) << driverErrorText();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        ASSERT_EQ(DaqAddVoltageChannels(task_, channels.c_str(), "", DAQ_VAL_CFG_DEFAULT, -4, 4, DAQ_VAL_VOLTS, nullptr),
+                  DAQ_SUCCESS)
+            << driverErrorText();
     }
     void TearDown() override { DaqClearTask(task_); }
 

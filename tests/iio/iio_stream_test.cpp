@@ -62,14 +62,14 @@ Collected collect(SampleStream &stream, size_t channels, uint64_t wanted, std::c
     return got;
 }
 
-// Asks `stream` until it fails or `patience` has passed.
+// Asks a stream of one channel until it fails or `patience` has passed, taking what comes.
 Collected awaitFailure(SampleStream &stream, StreamClock::duration patience) {
     Collected got;
     const auto giveUp = StreamClock::now() + patience;
     uint64_t ready = 0;
     while ((got.status = stream.ready(ready, got.error)) == DAQ_SUCCESS && StreamClock::now() < giveUp) {
-        std::vector<double> drop(ready * 4);
-        stream.take(ready, drop.data(), 1, 4);
+        std::vector<double> taken(ready);
+        stream.take(ready, taken.data(), 1, 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return got;
