@@ -43,11 +43,13 @@ int32_t IioVoltageDevice::openStream(const StreamRequest &request, std::unique_p
         source.channels.push_back(channels_[channel]);
     }
     const iio_device *device = iio_channel_get_device(channels_[request.channels.front()].handle);
+    const auto started = std::chrono::steady_clock::now();
     status = setSampleRate(device, channels_[request.channels.front()].handle, request.rate, source.rate, error);
     if (status < 0) {
         error = "IIO device \"" + name_ + "\": " + error;
-        if (link_->isRemote() && status == DAQ_ERROR_DEVICE_GONE) {
-            (void)link_->readFailed(-ENOTCONN, std::chrono::steady_clock::now());
+        // A connection that timed out or broke mid-exchange cannot be trusted any more.
+        if (status == DAQ_ERROR_TIMEOUT || status == DAQ_ERROR_DEVICE_GONE) {
+            (void)link_->readFailed(status == DAQ_ERROR_TIMEOUT ? -ETIMEDOUT : -ENOTCONN, started);
         }
         return status;
     }

@@ -261,6 +261,36 @@ TEST_F(IioStreamTest, MachineThatDropsMidStreamFailsTheNextRead) {
     EXPECT_NE(got.error.find("device \"bench.adc\" is gone"), std::string::npos) << got.error;
 }
 
+TEST_F(IioStreamTest, TheRateGoesWhereTheDeviceKeepsIt) {
+    struct RateCase {
+        const char *what;
+        std::string id;    // the IIO device or trigger that keeps the rate
+        std::string file;
+        std::vector<std::pair<std::string, std::string>> extraFiles;  // (id/file, value)
+    };
+    const RateCase cases[] = {
+        {"the device's own", "iio:device0", "sampling_frequency", {}},
+        {"its channels' shared one", "iio:device0", "in_voltage_sampling_frequency", {}},
+        {"its trigger's", "trigger0", "sampling_frequency",
+         {{"iio:device0/trigger/current_trigger", "adc-trigger"}, {"trigger0/name", "adc-trigger"}}},
+    };
+    for (const RateCase &test : cases) {
+        SCOPED_TRACE(test.what);
+        FakeSysfs::clear();
+        StreamingDeviceSpec spec;
+        spec.withSamplingFrequency = false;
+        for (const auto &[path, value] : test.extraFiles) {
+            FakeSysfs::write(path.substr(0, path.find('/')), path.substr(path.find('/') + 1), value);
+        }
+        FakeSysfs::write(test.id, test.file, "1");
+        Device &device = discover(spec, false);
+        auto stream = open(device, {{0}, {{-4.096, 4.094}}, 1234.0, 100});
+        ASSERT_TRUE(stream);
+        EXPECT_DOUBLE_EQ(stream->rate(), 1234.0);
+        EXPECT_DOUBLE_EQ(std::stod(readFile(test.id, test.file)), 1234.0);
+    }
+}
+
 TEST_F(IioStreamTest, DevicesThatCannotStreamAreRefusedWithTheReason) {
     StreamingDeviceSpec withoutRate;
     withoutRate.withSamplingFrequency = false;
