@@ -247,18 +247,33 @@ TEST_F(IioStreamTest, VanishedLocalDeviceFailsTheNextReadAndStopIsPrompt) {
     EXPECT_LT(StreamClock::now() - stopping, std::chrono::seconds(1));
 }
 
-TEST_F(IioStreamTest, MachineThatDropsMidStreamFailsTheNextRead) {
-    const StreamingDeviceSpec spec;
-    Device &device = discover(spec, true);
-    auto stream = open(device, {{0}, {{-4.096, 4.094}}, 1000.0, 1000});
-    ASSERT_TRUE(stream);
-    stream->start();
-    ASSERT_TRUE(node_->write(patternScans(0, 10, {0}, spec.type)));
-    ASSERT_EQ(collect(*stream, 1, 10, std::chrono::seconds(5)).scans.size(), 10u);
-    iiod_.kill();
-    const Collected got = awaitFailure(*stream, kGoneWithin);
-    EXPECT_EQ(got.status, DAQ_ERROR_DEVICE_GONE);
-    EXPECT_NE(got.error.find("device \"bench.adc\" is gone"), std::string::npos) << got.error;
+TEST_F(IioStreamTest, MachineThatDropsOrFallsSilentMidStreamFailsTheNextRead) {
+    struct DropCase {
+        const char *what;
+        void (IiodProcess::*drop)();
+        const char *expected;
+    };
+    const DropCase cases[] = {
+        {"the daemon ends", &IiodProcess::kill, "device \"bench.adc\" is gone: reading its buffer from remote machine"},
+        // libiio gives up on the connection after the time-out; how it words that varies.
+        {"the daemon stops answering", &IiodProcess::pause, "device \"bench.adc\" is gone: "},
+    };
+    for (const DropCase &test : cases) {
+        SCOPED_TRACE(test.what);
+        iiod_.kill();
+        FakeSysfs::clear();
+        const StreamingDeviceSpec spec;
+        Device &device = discover(spec, true);
+        auto stream = open(device, {{0}, {{-4.096, 4.094}}, 1000.0, 1000});
+        ASSERT_TRUE(stream);
+        stream->start();
+        ASSERT_TRUE(node_->write(patternScans(0, 10, {0}, spec.type)));
+        ASSERT_EQ(collect(*stream, 1, 10, std::chrono::seconds(5)).scans.size(), 10u);
+        (iiod_.*test.drop)();
+        const Collected got = awaitFailure(*stream, kGoneWithin);
+        EXPECT_EQ(got.status, DAQ_ERROR_DEVICE_GONE);
+        EXPECT_EQ(got.error.rfind(test.expected, 0), 0u) << got.error;
+    }
 }
 
 TEST_F(IioStreamTest, TheRateGoesWhereTheDeviceKeepsIt) {
