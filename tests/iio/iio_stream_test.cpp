@@ -132,21 +132,27 @@ protected:
 TEST_P(IioStreamBothWays, EverySampleComesOutInOrderInVolts) {
     const StreamingDeviceSpec spec;
     Device &device = discover(spec, throughIiod());
-    const uint64_t scans = 20000;
-    ASSERT_TRUE(node_->write(patternScans(0, scans, {0, 2}, spec.type)));
-    // The task reads two of the three channels, in an order of its own.
+    // The task reads two of the three channels, in an order of its own, through a buffer that the
+    // samples go round twenty times.
     const std::vector<uint32_t> channels{2, 0};
-    auto stream = open(device, {channels, {{-4.096, 4.094}, {-4.096, 4.094}}, 50000.0, 100000});
+    auto stream = open(device, {channels, {{-4.096, 4.094}, {-4.096, 4.094}}, 50000.0, 1000});
     ASSERT_TRUE(stream);
     EXPECT_DOUBLE_EQ(stream->rate(), 50000.0);
     EXPECT_EQ(readFile(spec.id, "sampling_frequency"), "50000.000000");
     stream->start();
-    const Collected got = collect(*stream, channels.size(), scans, std::chrono::seconds(10));
-    ASSERT_EQ(got.status, DAQ_SUCCESS) << got.error;
-    ASSERT_EQ(got.scans.size(), scans * channels.size());
+    const uint64_t chunk = 500;  // two of the reader's blocks of 250 scans
+    const uint64_t scans = 40 * chunk;
+    std::vector<double> all;
+    for (uint64_t first = 0; first < scans; first += chunk) {
+        ASSERT_TRUE(node_->write(patternScans(first, chunk, {0, 2}, spec.type)));
+        const Collected got = collect(*stream, channels.size(), chunk, std::chrono::seconds(10));
+        ASSERT_EQ(got.status, DAQ_SUCCESS) << got.error;
+        all.insert(all.end(), got.scans.begin(), got.scans.end());
+    }
+    ASSERT_EQ(all.size(), scans * channels.size());
     for (uint64_t scan = 0; scan < scans; ++scan) {
         for (size_t c = 0; c < channels.size(); ++c) {
-            ASSERT_DOUBLE_EQ(got.scans[scan * channels.size() + c], patternRaw(scan, channels[c]) * spec.scale / 1000.0)
+            ASSERT_DOUBLE_EQ(all[scan * channels.size() + c], patternRaw(scan, channels[c]) * spec.scale / 1000.0)
                 << "scan " << scan << ", channel ai" << channels[c];
         }
     }
