@@ -100,9 +100,10 @@ wait_for_iiod() {
     return 1
 }
 
-# The real /dev stays reachable under /run for the few nodes bound back into the fake one.
+# The real /dev stays reachable, for the few nodes bound back into the fake one, from a folder of the
+# fake /sys/bus (a tmpfs of this namespace, so nothing is left behind on the machine).
 mount_fake_dev() {
-    local real=/run/tovanek-real-dev node
+    local real=/sys/bus/.tovanek-real-dev node
     mkdir -p "$real" && mount --bind /dev "$real" && mount -t tmpfs tovanek-fake-dev /dev || return 1
     for node in null zero full random urandom tty; do
         touch "/dev/$node" && mount --bind "$real/$node" "/dev/$node" || return 1
