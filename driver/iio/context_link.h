@@ -43,6 +43,7 @@ public:
     iio_context *context() const { return context_.get(); }
     uint64_t generation() const { return generation_; }
     bool isRemote() const { return !uri_.empty(); }
+    const std::string &uri() const { return uri_; }
     // "remote machine 'bench2' (ip:10.0.0.9)", or "this machine".
     const std::string &description() const { return description_; }
 

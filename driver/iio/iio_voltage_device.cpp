@@ -91,11 +91,4 @@ int32_t IioVoltageDevice::refreshHandles(std::string &error) {
     return DAQ_SUCCESS;
 }
 
-// IIO buffers are not read yet; until they are, an IIO device is read on demand only.
-int32_t IioVoltageDevice::openStream(const StreamRequest &, std::unique_ptr<SampleStream> &, std::string &error) {
-    error = "IIO device \"" + name_ + "\": device-clocked reads through IIO buffers are not supported yet; "
-            "read it on demand, without DaqCfgSampleClock";
-    return DAQ_ERROR_CLOCK_NOT_SUPPORTED;
-}
-
 }  // namespace tovanek::daq::iio

@@ -1,4 +1,5 @@
-// A driver device backed by one IIO device: its voltage inputs read on demand, in volts.
+// A driver device backed by one IIO device: its voltage inputs read on demand, in volts, or streamed
+// through its IIO buffer (iio_device_stream.cpp).
 //
 // The device keeps its channels by libiio id as well as by handle, because a remote link may
 // replace its context; the handles are looked up again when the link's generation changes.

@@ -1,38 +1,45 @@
 #!/bin/bash
 # Runs a command in a private mount and network namespace where /sys/bus holds a fake IIO tree.
 #
-# Usage: run_in_fake_sysfs.sh [--iiod] [--without-libiio] [--run-outside-if-unavailable] [--]
-#                             command [argument ...]
+# Usage: run_in_fake_sysfs.sh [--iiod] [--without-libiio] [--device-nodes]
+#                             [--run-outside-if-unavailable] [--] command [argument ...]
 #
 #   --iiod   also serve the fake tree with iiod on 127.0.0.1 (default port); the namespace has
 #            its own loopback, so nothing outside it can reach that daemon.
 #   --without-libiio
 #            make libiio unloadable inside the namespace (an empty file over it), as on a
 #            machine where it is not installed.
+#   --device-nodes
+#            put a tmpfs over /dev holding only null, zero, full, random, urandom and tty from
+#            the real one, so that tests can make device nodes there (a FIFO standing in for an
+#            IIO device's /dev/iio:deviceN) without touching this machine's /dev.
 #   --run-outside-if-unavailable
 #            where the namespace cannot be made, run the command as it is (with
 #            TOVANEK_FAKE_SYSFS_UNAVAILABLE saying why) instead of exiting with 77, so that
 #            test programs can list their tests and skip them with the reason.
 #
 # Inside, TOVANEK_FAKE_SYSFS names the fake devices folder (writable, so tests can add, change
-# or remove devices) and TOVANEK_IIOD names the iiod program. Exits with the command's status,
+# or remove devices) and TOVANEK_IIOD names the iiod program; with --device-nodes,
+# TOVANEK_FAKE_DEV names the writable /dev. Exits with the command's status,
 # or 77 (the "skipped" code of ctest) when the namespace cannot be made, as for anyone but root.
 set -u
 
 start_iiod=0
 hide_libiio=0
+device_nodes=0
 run_outside=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --iiod) start_iiod=1; shift ;;
         --without-libiio) hide_libiio=1; shift ;;
+        --device-nodes) device_nodes=1; shift ;;
         --run-outside-if-unavailable) run_outside=1; shift ;;
         --) shift; break ;;
         *) break ;;
     esac
 done
 if [ $# -eq 0 ]; then
-    echo "usage: $0 [--iiod] [--without-libiio] [--run-outside-if-unavailable] [--] command [argument ...]" >&2
+    echo "usage: $0 [--iiod] [--without-libiio] [--device-nodes] [--run-outside-if-unavailable] [--] command [argument ...]" >&2
     exit 2
 fi
 
@@ -93,6 +100,17 @@ wait_for_iiod() {
     return 1
 }
 
+# The real /dev stays reachable, for the few nodes bound back into the fake one, from a folder of the
+# fake /sys/bus (a tmpfs of this namespace, so nothing is left behind on the machine).
+mount_fake_dev() {
+    local real=/sys/bus/.tovanek-real-dev node
+    mkdir -p "$real" && mount --bind /dev "$real" && mount -t tmpfs tovanek-fake-dev /dev || return 1
+    for node in null zero full random urandom tty; do
+        touch "/dev/$node" && mount --bind "$real/$node" "/dev/$node" || return 1
+    done
+    ln -s /proc/self/fd /dev/fd
+}
+
 hide_libiio_files() {
     local library
     for library in $(ldconfig -p | awk '/libiio\.so/ { print $NF }' | xargs -r realpath | sort -u); do
@@ -105,6 +123,10 @@ run_inside() {
     ip link set lo up || { echo "$0: cannot bring up the namespace's loopback with 'ip link set lo up'" >&2; exit 1; }
     if [ "$hide_libiio" = 1 ]; then
         hide_libiio_files || { echo "$0: cannot hide libiio" >&2; exit 1; }
+    fi
+    if [ "$device_nodes" = 1 ]; then
+        mount_fake_dev || { echo "$0: cannot mount a tmpfs over /dev" >&2; exit 1; }
+        export TOVANEK_FAKE_DEV=/dev
     fi
     export TOVANEK_FAKE_SYSFS=/sys/bus/iio/devices TOVANEK_IIOD="$iiod_program"
     local iiod_pid=""
@@ -130,7 +152,7 @@ flags="--mount --net --propagation private"
 if reason=$(unshare $flags bash -c "$(declare -f mount_fake_bus); mount_fake_bus" 2>&1); then
     # shellcheck disable=SC2086
     TOVANEK_FAKE_SYSFS_INSIDE=1 exec unshare $flags "$0" $([ "$start_iiod" = 1 ] && echo --iiod) \
-        $([ "$hide_libiio" = 1 ] && echo --without-libiio) -- "$@"
+        $([ "$hide_libiio" = 1 ] && echo --without-libiio) $([ "$device_nodes" = 1 ] && echo --device-nodes) -- "$@"
 fi
 
 why="cannot make a private mount namespace with a tmpfs over /sys/bus (needs root): ${reason:-unshare failed}"
