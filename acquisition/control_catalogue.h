@@ -31,6 +31,8 @@ enum {
     PANEL_RECORD_FOLDER_PATH = 34,
     PANEL_CONNECT_POLL = 35,
     PANEL_CONNECT_STATUS = 36,
+    PANEL_RATE_A = 37,
+    PANEL_RATE_B = 38,
 };
 
 #endif

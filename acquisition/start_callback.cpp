@@ -6,6 +6,7 @@
 #include "acquisition_callbacks.h"
 #include "acquisition_state.h"
 #include "chart_setup.h"
+#include "clocked_group.h"
 #include "connecting_start.h"
 #include "control_catalogue.h"
 #include "daq.h"
@@ -15,8 +16,12 @@
 #include "trace_names.h"
 #include "ui.h"
 
+/* A clocked group's clock goes between its channels and the start of its task: the only place it can. */
 static int32_t CreateGroupTask(ChannelGroup *group, const GroupSettings *settings)
 {
+    group->sampleRate = 0;
+    group->readPosition = 0;
+    group->scansHeld = 0;
     int32_t status = DaqCreateTask("", &group->taskHandle);
     if (status < 0)
         return status;
@@ -24,22 +29,36 @@ static int32_t CreateGroupTask(ChannelGroup *group, const GroupSettings *setting
                                    settings->maximum, DAQ_VAL_VOLTS, NULL);
     if (status < 0)
         return status;
-    return DaqGetTaskAttribute(group->taskHandle, DAQ_ATTR_NUM_CHANNELS, &group->channelCount);
+    status = DaqGetTaskAttribute(group->taskHandle, DAQ_ATTR_NUM_CHANNELS, &group->channelCount);
+    if (status < 0 || !IsClockedRate(settings->sampleRate))
+        return status;
+    return ConfigureSampleClock(group, settings->sampleRate);
 }
 
-/* Replaces the group's buffer by one scan's worth; false when memory is exhausted. */
-static bool AllocateSampleBuffer(ChannelGroup *group)
+/* The clocked group's chart counts sample periods, at the rate the device really keeps. */
+static int32_t CreateGroupAndAxis(int panel, int chart, ChannelGroup *group, const GroupSettings *settings)
+{
+    int32_t status = CreateGroupTask(group, settings);
+    if (status >= 0 && IsClockedRate(group->sampleRate))
+        SetClockedTimeAxis(panel, chart, group->sampleRate);
+    return status;
+}
+
+/* Replaces the group's buffer by one that takes its largest read: one scan unless clocked; false when
+ * memory is exhausted. */
+static bool AllocateSampleBuffer(ChannelGroup *group, uint32_t tickMs)
 {
     free(group->sampleBuffer);
-    size_t elements = group->channelCount > 0 ? group->channelCount : 1;
+    group->scansPerRead = ScansPerRead(group, tickMs);
+    size_t elements = (size_t)(group->channelCount > 0 ? group->channelCount : 1) * group->scansPerRead;
     group->sampleBuffer = (double *)malloc(elements * sizeof(double));
     return group->sampleBuffer != NULL;
 }
 
 /* Tells the operator itself when memory runs out: that is no driver failure, so no failure exit. */
-static bool AllocateSampleBuffersOrReport(void)
+static bool AllocateSampleBuffersOrReport(uint32_t tickMs)
 {
-    if (AllocateSampleBuffer(&acquisitionState.groupA) && AllocateSampleBuffer(&acquisitionState.groupB))
+    if (AllocateSampleBuffer(&acquisitionState.groupA, tickMs) && AllocateSampleBuffer(&acquisitionState.groupB, tickMs))
         return true;
     UiMessageBox("Error", "Not enough memory");
     return false;
@@ -90,10 +109,10 @@ static int32_t StartAcquisition(int panel, int control)
     /* A Start after one that ran out of memory would otherwise leak the tasks it replaces. */
     StopCallback(panel, control, UI_EVENT_COMMIT, NULL, 0, 0);
 
-    int32_t status = CreateGroupTask(&acquisitionState.groupA, &settingsA);
+    int32_t status = CreateGroupAndAxis(panel, PANEL_CHART_A, &acquisitionState.groupA, &settingsA);
     if (status < 0)
         return status;
-    status = CreateGroupTask(&acquisitionState.groupB, &settingsB);
+    status = CreateGroupAndAxis(panel, PANEL_CHART_B, &acquisitionState.groupB, &settingsB);
     if (status < 0)
         return status;
 
@@ -102,7 +121,7 @@ static int32_t StartAcquisition(int panel, int control)
         return status;
     SetChartRange(panel, PANEL_CHART_A, settingsA.minimum, settingsA.maximum);
     SetChartRange(panel, PANEL_CHART_B, settingsB.minimum, settingsB.maximum);
-    if (!AllocateSampleBuffersOrReport())
+    if (!AllocateSampleBuffersOrReport(settingsA.intervalMs))
         return status;
 
     acquisitionState.groupBTicksPerRead = groupBTicksPerRead;

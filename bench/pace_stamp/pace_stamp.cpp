@@ -159,4 +159,8 @@ int32_t DaqGetTaskChannelNames(uint32_t task, char *buffer, uint32_t bufferSize)
 int32_t DaqGetConnectingMachines(const char *physicalChannels, char *buffer, uint32_t bufferSize) {
     return Real().getConnectingMachines(physicalChannels, buffer, bufferSize);
 }
+
+int32_t DaqCfgSampleClock(uint32_t task, double rate, uint64_t bufferSamplesPerChannel) {
+    return Real().cfgSampleClock(task, rate, bufferSamplesPerChannel);
+}
 }

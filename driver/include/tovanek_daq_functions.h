@@ -21,7 +21,8 @@
     X(DaqGetPhysicalChannels, getPhysicalChannels)    \
     X(DaqExpandChannelList, expandChannelList)        \
     X(DaqGetTaskChannelNames, getTaskChannelNames)   \
-    X(DaqGetConnectingMachines, getConnectingMachines)
+    X(DaqGetConnectingMachines, getConnectingMachines) \
+    X(DaqCfgSampleClock, cfgSampleClock)
 
 /* Diagnostics that only tests and benchmarks call: the program loads a driver without them. */
 #define TOVANEK_DAQ_DIAGNOSTIC_FUNCTIONS(X) X(DaqGetOpenTaskCount, getOpenTaskCount)
