@@ -85,6 +85,14 @@ static bool SetTraceCountsOrRefuse(int panel, int control)
            SetTraceCountOrRefuse(panel, control, PANEL_CHART_B, "B", acquisitionState.groupB.channelCount);
 }
 
+/* A timer-paced group B starts at its first read; a clocked one counts its samples' times from here,
+ * with group A's, rather than a tick later. Its status is examined no more than group A's. */
+static void StartClockedGroupB(void)
+{
+    if (IsClockedRate(acquisitionState.groupB.sampleRate))
+        DaqStartTask(acquisitionState.groupB.taskHandle);
+}
+
 /* Follows a complete Start: the legends and the note on group B's pace. */
 static void LabelRun(int panel, const GroupSettings *settingsA, const GroupSettings *settingsB)
 {
@@ -129,6 +137,7 @@ static int32_t StartAcquisition(int panel, int control)
     DaqStartTask(acquisitionState.groupA.taskHandle);
     UiSetAttribute(panel, PANEL_START, UI_ATTR_DIMMED, 1);
     UiSetAttribute(panel, PANEL_TIMER, UI_ATTR_ENABLED, 1);
+    StartClockedGroupB();
     LabelRun(panel, &settingsA, &settingsB);
     RecordAcquisitionStart(&settingsA, &settingsB);
     return status;

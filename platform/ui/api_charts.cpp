@@ -1,4 +1,4 @@
-// UiSetAxisRange, UiAppendChartPoints and UiSetChartTraceNames on strip charts.
+// UiSetAxisRange, UiAppendChartPoints (timed by the tick or by a device clock) and UiSetChartTraceNames on strip charts.
 #include <cstring>
 
 #include "run_time.h"
@@ -31,7 +31,7 @@ bool IsValidAppend(const void *values, int count, int startIndex, int skipCount,
 }
 
 int AppendPoints(int panel, int control, const void *values, int count, int startIndex, int skipCount, int dataType,
-                 const chart::PointSlot &slot) {
+                 const tovanek::chart::PointSlot &slot) {
     return Guarded([&] {
         const ChartLookup found = FindChart(panel, control);
         if (found.status != UI_SUCCESS) return found.status;
@@ -61,7 +61,7 @@ extern "C" int UiAppendChartPoints(int panel, int control, const void *values, i
 
 extern "C" int UiAppendChartClockedPoints(int panel, int control, const void *values, int count, int startIndex,
                                           int skipCount, int dataType) {
-    return AppendPoints(panel, control, values, count, startIndex, skipCount, dataType, chart::PointSlot{});
+    return AppendPoints(panel, control, values, count, startIndex, skipCount, dataType, tovanek::chart::PointSlot{});
 }
 
 extern "C" int UiSetChartTraceNames(int panel, int control, const char *names) {

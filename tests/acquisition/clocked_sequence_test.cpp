@@ -1,5 +1,7 @@
 // Device-clocked groups: Start gives the task its clock between its channels and its start, and each
 // tick takes every scan that arrived, checked against the position the driver reports.
+#include <algorithm>
+
 #include "acquisition_callbacks.h"
 #include "acquisition_state.h"
 #include "control_catalogue.h"
@@ -45,6 +47,14 @@ TEST_F(ClockedTest, StartConfiguresTheClockBetweenChannelsAndTaskStart) {
                                   StartTaskAndTimer() + LabelRun(""));
     EXPECT_EQ(acquisitionState.groupA.scansPerRead, 3001u);
     EXPECT_EQ(acquisitionState.groupB.scansPerRead, 1u);
+}
+
+// A clocked group B starts with group A, once the specified Start is complete, so its times count from there.
+TEST_F(ClockedTest, AClockedGroupBStartsRightAfterTheTimerIsEnabled) {
+    Press(PANEL_START);
+    const auto timerOn = std::find(platform.calls.begin(), platform.calls.end(), "UiSetAttribute(1,20,1271,1)");
+    ASSERT_NE(timerOn, platform.calls.end());
+    EXPECT_EQ(*(timerOn + 1), "DaqStartTask(102)");
 }
 
 TEST_F(ClockedTest, ARefusedClockStopsAndShowsTheDriverText) {
