@@ -152,6 +152,12 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "usage: %s [seconds] [rate S/s per channel] [channels per group]\n", argv[0]);
         return 2;
     }
+    // The remembered fields of a run at these rates must not become the operator's next Start.
+    char configHome[] = "/tmp/tovanek-clocked-bench-XXXXXX";
+    if (!mkdtemp(configHome) || setenv("XDG_CONFIG_HOME", configHome, 1) != 0) {
+        std::fprintf(stderr, "%s: cannot make a private settings folder under /tmp\n", argv[0]);
+        return 1;
+    }
     if (!bench::UseTwoSimDevices(settings.channels)) {
         std::fprintf(stderr, "%s: cannot write the driver configuration under /tmp\n", argv[0]);
         return 1;
