@@ -62,6 +62,11 @@ void SetClockedTimeAxis(int panel, int chart, double sampleRate)
     UiSetAttribute(panel, chart, UI_ATTR_XPRECISION, (int)fmin(fmax(digits, 0.0), FINEST_CLOCKED_PRECISION));
 }
 
+void DescribeClockedPace(double sampleRate, char *note, size_t noteSize)
+{
+    snprintf(note, noteSize, "device clock: %.9g S/s", sampleRate);
+}
+
 static int32_t CheckReadPosition(ChannelGroup *group, uint64_t expected, char *mismatch, uint32_t mismatchSize)
 {
     int32_t status = DaqGetTaskAttribute(group->taskHandle, DAQ_ATTR_READ_POSITION, &group->readPosition);

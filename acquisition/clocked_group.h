@@ -2,6 +2,7 @@
 #ifndef TOVANEK_CLOCKED_GROUP_H
 #define TOVANEK_CLOCKED_GROUP_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "acquisition_state.h"
@@ -22,6 +23,9 @@ uint32_t ScansPerRead(const ChannelGroup *group, uint32_t tickMs);
 
 /* Each point of the group's chart is one sample period, and the labels resolve about one. */
 void SetClockedTimeAxis(int panel, int chart, double sampleRate);
+
+/* What the pace note beside a clocked group says: "device clock: 3000.03 S/s". */
+void DescribeClockedPace(double sampleRate, char *note, size_t noteSize);
 
 /* Takes every scan that has arrived into the group's buffer, without waiting, and checks that they follow
  * on from the ones before; a gap or overlap is reported into `mismatch` with a zero status. */

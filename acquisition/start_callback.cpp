@@ -93,13 +93,17 @@ static void StartClockedGroupB(void)
         DaqStartTask(acquisitionState.groupB.taskHandle);
 }
 
-/* Follows a complete Start: the legends and the note on group B's pace. */
+/* Follows a complete Start: the legends and the note on group B's pace, which for a clocked group B
+ * is the rate its device really keeps, as its interval plays no part. */
 static void LabelRun(int panel, const GroupSettings *settingsA, const GroupSettings *settingsB)
 {
     SetChartTraceNamesFromTask(panel, PANEL_CHART_A, acquisitionState.groupA.taskHandle);
     SetChartTraceNamesFromTask(panel, PANEL_CHART_B, acquisitionState.groupB.taskHandle);
     char note[PACE_NOTE_SIZE];
-    DescribeGroupBPace(settingsA->intervalMs, settingsB->intervalMs, note);
+    if (IsClockedRate(acquisitionState.groupB.sampleRate))
+        DescribeClockedPace(acquisitionState.groupB.sampleRate, note, sizeof note);
+    else
+        DescribeGroupBPace(settingsA->intervalMs, settingsB->intervalMs, note);
     UiSetCtrlText(panel, PANEL_PACE_NOTE_B, note);
 }
 

@@ -49,12 +49,14 @@ TEST_F(ClockedTest, StartConfiguresTheClockBetweenChannelsAndTaskStart) {
     EXPECT_EQ(acquisitionState.groupB.scansPerRead, 1u);
 }
 
-// A clocked group B starts with group A, once the specified Start is complete, so its times count from there.
+// A clocked group B starts with group A, once the specified Start is complete, so its times count from
+// there; its pace note gives its rate, as its interval plays no part.
 TEST_F(ClockedTest, AClockedGroupBStartsRightAfterTheTimerIsEnabled) {
     Press(PANEL_START);
     const auto timerOn = std::find(platform.calls.begin(), platform.calls.end(), "UiSetAttribute(1,20,1271,1)");
     ASSERT_NE(timerOn, platform.calls.end());
     EXPECT_EQ(*(timerOn + 1), "DaqStartTask(102)");
+    EXPECT_EQ(platform.calls.back(), "UiSetCtrlText(1,26,device clock: 500 S/s)");
 }
 
 TEST_F(ClockedTest, ARefusedClockStopsAndShowsTheDriverText) {
