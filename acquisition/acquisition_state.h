@@ -6,7 +6,10 @@
  * frees them at exit.
  *
  * The timer runs at group A's interval; group B is read on the first tick and then on every
- * groupBTicksPerRead-th one, ticksUntilGroupBRead counting down to the next. */
+ * groupBTicksPerRead-th one, ticksUntilGroupBRead counting down to the next.
+ *
+ * A device-clocked group (sampleRate above 0) is read on every tick instead: all the scans that arrived,
+ * which follow on from the ones read before, so that scan k of the task lies at k / sampleRate seconds. */
 #ifndef TOVANEK_ACQUISITION_STATE_H
 #define TOVANEK_ACQUISITION_STATE_H
 
@@ -16,8 +19,13 @@
 
 typedef struct ChannelGroup {
     uint32_t taskHandle;   /* 0 = no task */
-    double *sampleBuffer;  /* channelCount doubles, one scan; null = none */
+    double *sampleBuffer;  /* channelCount doubles per scan it holds; null = none */
     uint32_t channelCount; /* as the driver counts the task's channels */
+    /* Device-clocked groups only; a timer-paced group has a rate of 0 and a buffer of one scan. */
+    double sampleRate;      /* samples per second per channel, as the device keeps it */
+    uint32_t scansPerRead;  /* scans the sample buffer holds */
+    uint32_t scansHeld;     /* scans the latest read put in the buffer */
+    uint64_t readPosition;  /* index of the first of them since the task started */
 } ChannelGroup;
 
 enum { RECORDING_FOLDER_SIZE = 4096 };

@@ -6,8 +6,10 @@
 #include "control_catalogue.h"
 #include "ui.h"
 
-const GroupControls groupAControls = {PANEL_CHANNEL_A, PANEL_MIN_A, PANEL_MAX_A, PANEL_INTERVAL_A, PANEL_CHART_A};
-const GroupControls groupBControls = {PANEL_CHANNEL_B, PANEL_MIN_B, PANEL_MAX_B, PANEL_INTERVAL_B, PANEL_CHART_B};
+const GroupControls groupAControls = {PANEL_CHANNEL_A, PANEL_MIN_A, PANEL_MAX_A, PANEL_INTERVAL_A, PANEL_CHART_A,
+                                    PANEL_RATE_A};
+const GroupControls groupBControls = {PANEL_CHANNEL_B, PANEL_MIN_B, PANEL_MAX_B, PANEL_INTERVAL_B, PANEL_CHART_B,
+                                    PANEL_RATE_B};
 
 /* Whole milliseconds never need more than three decimals; an interval of 0 ms gets those three
  * instead of the logarithm of an infinite rate, whose conversion to an integer is undefined. */
@@ -20,6 +22,7 @@ GroupSettings ReadGroupSettings(int panel, const GroupControls *group)
     UiGetValue(panel, group->minimum, &settings.minimum);
     UiGetValue(panel, group->maximum, &settings.maximum);
     UiGetValue(panel, group->interval, &settings.intervalMs);
+    UiGetValue(panel, group->sampleRate, &settings.sampleRate);
     return settings;
 }
 

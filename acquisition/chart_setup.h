@@ -12,6 +12,7 @@ typedef struct GroupControls {
     int maximum;
     int interval;
     int chart;
+    int sampleRate;
 } GroupControls;
 
 extern const GroupControls groupAControls;
@@ -22,8 +23,10 @@ typedef struct GroupSettings {
     double minimum;
     double maximum;
     uint32_t intervalMs;
+    double sampleRate; /* samples per second per channel on the device's clock; 0 = one scan per tick */
 } GroupSettings;
 
+/* The sample rate is read last, after the fields every Start has read from the beginning. */
 GroupSettings ReadGroupSettings(int panel, const GroupControls *group);
 /* 64 bits: group B's period is a whole number of group A's intervals and may exceed the 32 bits typed. */
 void SetChartTimeAxis(int panel, int chart, uint64_t intervalMs);

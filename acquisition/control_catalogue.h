@@ -32,6 +32,8 @@ enum {
     PANEL_CONNECT_POLL = 35,
     PANEL_CONNECT_STATUS = 36,
     PANEL_RECORD_CSV = 37,
+    PANEL_RATE_A = 38,
+    PANEL_RATE_B = 39,
 };
 
 #endif

@@ -4,10 +4,12 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "clocked_recording.h"
 #include "control_catalogue.h"
 #include "daq.h"
 #include "ui.h"
@@ -22,6 +24,8 @@ using tovanek::recording::RecordingEnd;
 using tovanek::recording::RecordingFormat;
 using tovanek::recording::RecordingGroup;
 using tovanek::recording::RecordingSetup;
+
+enum { MINIMUM_QUEUE_ROWS = 256 };
 
 static int64_t MonotonicNs(void)
 {
@@ -64,7 +68,7 @@ static RecordingGroup DescribeGroup(const ChannelGroup *group, const GroupSettin
     TakeChartScalings(chart, &described);
     described.minimum = settings->minimum;
     described.maximum = settings->maximum;
-    described.intervalMs = settings->intervalMs;
+    described.intervalMs = group->sampleRate > 0 ? 1000.0 / group->sampleRate : settings->intervalMs;
     return described;
 }
 
@@ -73,6 +77,14 @@ static RecordingGroup DescribeGroup(const ChannelGroup *group, const GroupSettin
 static std::chrono::system_clock::time_point ClockTimeOfStart(int64_t startNs)
 {
     return std::chrono::system_clock::now() - std::chrono::nanoseconds(MonotonicNs() - startNs);
+}
+
+/* About a second of rows, so that the writer may fall that far behind before the recording stops. */
+static uint32_t ClockedQueueRows(void)
+{
+    const double rows = ClockedRowsPerSecond(&acquisitionState.groupA, &acquisitionState.groupB,
+                                             acquisitionState.recording.settingsA.intervalMs);
+    return (uint32_t)std::clamp(rows, (double)MINIMUM_QUEUE_ROWS, (double)UINT32_MAX);
 }
 
 bool BeginRecording(void)
@@ -87,6 +99,8 @@ bool BeginRecording(void)
     setup.b = DescribeGroup(&acquisitionState.groupB, &recording->settingsB, PANEL_CHART_B);
     setup.version = TOVANEK_VERSION;
     setup.timeOrigin = ClockTimeOfStart(recording->startNs);
+    if (AnyGroupClocked(&acquisitionState.groupA, &acquisitionState.groupB))
+        setup.queueScans = ClockedQueueRows();
     recording->active = RecordingBegin(setup);
     return recording->active;
 }
@@ -106,6 +120,10 @@ void RecordScan(const ChannelGroup *groupA, const ChannelGroup *groupB)
     if (!acquisitionState.recording.active)
         return;
     const double seconds = (double)(MonotonicNs() - acquisitionState.recording.startNs) / 1e9;
+    if (AnyGroupClocked(groupA, groupB)) {
+        RecordClockedRows(groupA, groupB, seconds);
+        return;
+    }
     RecordingAddScan(seconds, groupA ? groupA->sampleBuffer : NULL, groupA ? groupA->channelCount : 0,
                      groupB ? groupB->sampleBuffer : NULL, groupB ? groupB->channelCount : 0);
 }

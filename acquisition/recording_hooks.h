@@ -10,7 +10,7 @@
 void RecordAcquisitionStart(const GroupSettings *settingsA, const GroupSettings *settingsB);
 /* Begins a file for the running acquisition; false when none could be made (the poll shows why). */
 bool BeginRecording(void);
-/* One scan of a tick; a group not read on this tick is null. */
+/* The scans of a tick: one per group, or every scan a clocked group read; a group not read is null. */
 void RecordScan(const ChannelGroup *groupA, const ChannelGroup *groupB);
 /* Ends the file, if any, with its last line saying how. */
 void EndRecording(const char *how);

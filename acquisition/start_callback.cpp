@@ -6,6 +6,7 @@
 #include "acquisition_callbacks.h"
 #include "acquisition_state.h"
 #include "chart_setup.h"
+#include "clocked_group.h"
 #include "connecting_start.h"
 #include "control_catalogue.h"
 #include "daq.h"
@@ -15,8 +16,12 @@
 #include "trace_names.h"
 #include "ui.h"
 
+/* A clocked group's clock goes between its channels and the start of its task: the only place it can. */
 static int32_t CreateGroupTask(ChannelGroup *group, const GroupSettings *settings)
 {
+    group->sampleRate = 0;
+    group->readPosition = 0;
+    group->scansHeld = 0;
     int32_t status = DaqCreateTask("", &group->taskHandle);
     if (status < 0)
         return status;
@@ -24,22 +29,36 @@ static int32_t CreateGroupTask(ChannelGroup *group, const GroupSettings *setting
                                    settings->maximum, DAQ_VAL_VOLTS, NULL);
     if (status < 0)
         return status;
-    return DaqGetTaskAttribute(group->taskHandle, DAQ_ATTR_NUM_CHANNELS, &group->channelCount);
+    status = DaqGetTaskAttribute(group->taskHandle, DAQ_ATTR_NUM_CHANNELS, &group->channelCount);
+    if (status < 0 || !IsClockedRate(settings->sampleRate))
+        return status;
+    return ConfigureSampleClock(group, settings->sampleRate);
 }
 
-/* Replaces the group's buffer by one scan's worth; false when memory is exhausted. */
-static bool AllocateSampleBuffer(ChannelGroup *group)
+/* The clocked group's chart counts sample periods, at the rate the device really keeps. */
+static int32_t CreateGroupAndAxis(int panel, int chart, ChannelGroup *group, const GroupSettings *settings)
+{
+    int32_t status = CreateGroupTask(group, settings);
+    if (status >= 0 && IsClockedRate(group->sampleRate))
+        SetClockedTimeAxis(panel, chart, group->sampleRate);
+    return status;
+}
+
+/* Replaces the group's buffer by one that takes its largest read: one scan unless clocked; false when
+ * memory is exhausted. */
+static bool AllocateSampleBuffer(ChannelGroup *group, uint32_t tickMs)
 {
     free(group->sampleBuffer);
-    size_t elements = group->channelCount > 0 ? group->channelCount : 1;
+    group->scansPerRead = ScansPerRead(group, tickMs);
+    size_t elements = (size_t)(group->channelCount > 0 ? group->channelCount : 1) * group->scansPerRead;
     group->sampleBuffer = (double *)malloc(elements * sizeof(double));
     return group->sampleBuffer != NULL;
 }
 
 /* Tells the operator itself when memory runs out: that is no driver failure, so no failure exit. */
-static bool AllocateSampleBuffersOrReport(void)
+static bool AllocateSampleBuffersOrReport(uint32_t tickMs)
 {
-    if (AllocateSampleBuffer(&acquisitionState.groupA) && AllocateSampleBuffer(&acquisitionState.groupB))
+    if (AllocateSampleBuffer(&acquisitionState.groupA, tickMs) && AllocateSampleBuffer(&acquisitionState.groupB, tickMs))
         return true;
     UiMessageBox("Error", "Not enough memory");
     return false;
@@ -66,13 +85,25 @@ static bool SetTraceCountsOrRefuse(int panel, int control)
            SetTraceCountOrRefuse(panel, control, PANEL_CHART_B, "B", acquisitionState.groupB.channelCount);
 }
 
-/* Follows a complete Start: the legends and the note on group B's pace. */
+/* A timer-paced group B starts at its first read; a clocked one counts its samples' times from here,
+ * with group A's, rather than a tick later. Its status is examined no more than group A's. */
+static void StartClockedGroupB(void)
+{
+    if (IsClockedRate(acquisitionState.groupB.sampleRate))
+        DaqStartTask(acquisitionState.groupB.taskHandle);
+}
+
+/* Follows a complete Start: the legends and the note on group B's pace, which for a clocked group B
+ * is the rate its device really keeps, as its interval plays no part. */
 static void LabelRun(int panel, const GroupSettings *settingsA, const GroupSettings *settingsB)
 {
     SetChartTraceNamesFromTask(panel, PANEL_CHART_A, acquisitionState.groupA.taskHandle);
     SetChartTraceNamesFromTask(panel, PANEL_CHART_B, acquisitionState.groupB.taskHandle);
     char note[PACE_NOTE_SIZE];
-    DescribeGroupBPace(settingsA->intervalMs, settingsB->intervalMs, note);
+    if (IsClockedRate(acquisitionState.groupB.sampleRate))
+        DescribeClockedPace(acquisitionState.groupB.sampleRate, note, sizeof note);
+    else
+        DescribeGroupBPace(settingsA->intervalMs, settingsB->intervalMs, note);
     UiSetCtrlText(panel, PANEL_PACE_NOTE_B, note);
 }
 
@@ -90,10 +121,10 @@ static int32_t StartAcquisition(int panel, int control)
     /* A Start after one that ran out of memory would otherwise leak the tasks it replaces. */
     StopCallback(panel, control, UI_EVENT_COMMIT, NULL, 0, 0);
 
-    int32_t status = CreateGroupTask(&acquisitionState.groupA, &settingsA);
+    int32_t status = CreateGroupAndAxis(panel, PANEL_CHART_A, &acquisitionState.groupA, &settingsA);
     if (status < 0)
         return status;
-    status = CreateGroupTask(&acquisitionState.groupB, &settingsB);
+    status = CreateGroupAndAxis(panel, PANEL_CHART_B, &acquisitionState.groupB, &settingsB);
     if (status < 0)
         return status;
 
@@ -102,7 +133,7 @@ static int32_t StartAcquisition(int panel, int control)
         return status;
     SetChartRange(panel, PANEL_CHART_A, settingsA.minimum, settingsA.maximum);
     SetChartRange(panel, PANEL_CHART_B, settingsB.minimum, settingsB.maximum);
-    if (!AllocateSampleBuffersOrReport())
+    if (!AllocateSampleBuffersOrReport(settingsA.intervalMs))
         return status;
 
     acquisitionState.groupBTicksPerRead = groupBTicksPerRead;
@@ -110,6 +141,7 @@ static int32_t StartAcquisition(int panel, int control)
     DaqStartTask(acquisitionState.groupA.taskHandle);
     UiSetAttribute(panel, PANEL_START, UI_ATTR_DIMMED, 1);
     UiSetAttribute(panel, PANEL_TIMER, UI_ATTR_ENABLED, 1);
+    StartClockedGroupB();
     LabelRun(panel, &settingsA, &settingsB);
     RecordAcquisitionStart(&settingsA, &settingsB);
     return status;

@@ -48,6 +48,7 @@ void PlotImage::DrawTraces(const std::vector<TraceHistory> &traces, int64_t from
                            const TracePalette &palette) {
     if (image_.isNull()) return;
     const int64_t fromColumn = map.Column(std::max(fromIndex, map.FirstIndex(0)));
+    const bool columnsHoldPoints = map.points >= map.width;
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
     // Where traces cross, the one drawn last shows: the columns drawn again are cleared and drawn in
@@ -60,7 +61,10 @@ void PlotImage::DrawTraces(const std::vector<TraceHistory> &traces, int64_t from
     for (size_t trace = 0; trace < traces.size(); ++trace) {
         if (!palette.IsVisible(static_cast<int>(trace))) continue;
         painter.setPen(TracePen(palette.Colour(static_cast<int>(trace))));
-        WalkColumns(traces[trace], map, map.FirstIndex(fromColumn) - 1, columns_);
+        // At several points a column, the extents cost the columns drawn, however fast points arrive;
+        // the column left of the first one redrawn carries the join into it.
+        if (columnsHoldPoints) SummariseColumns(traces[trace], map, static_cast<int>(fromColumn) - 1, columns_);
+        else WalkColumns(traces[trace], map, map.FirstIndex(fromColumn) - 1, columns_);
         StrokeColumns(painter, columns_, map, lines_);
     }
 }

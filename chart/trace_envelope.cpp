@@ -70,8 +70,12 @@ void WalkColumns(const TraceHistory &history, const ScaleMap &map, int64_t fromI
 
 // The columns just off either edge hold only the one point that joins the line to that edge, as in a walk.
 void SummariseColumns(const TraceHistory &history, const ScaleMap &map, std::vector<ColumnInk> &columns) {
+    SummariseColumns(history, map, -1, columns);
+}
+
+void SummariseColumns(const TraceHistory &history, const ScaleMap &map, int fromColumn, std::vector<ColumnInk> &columns) {
     columns.clear();
-    for (int column = -1; column <= map.width; ++column) {
+    for (int column = std::max(fromColumn, -1); column <= map.width; ++column) {
         const int64_t first = column < 0 ? map.FirstIndex(0) - 1 : map.FirstIndex(column);
         const int64_t end = column == map.width ? first + 1 : map.FirstIndex(column + 1);
         float lowest = 0, highest = 0;

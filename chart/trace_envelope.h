@@ -30,8 +30,10 @@ struct ColumnInk {
 // Walks the points from `fromIndex` (no further left than the point just left of the plot) to the point
 // just right of it; whole columns only when `fromIndex` starts one, as a column's first point does.
 void WalkColumns(const TraceHistory &history, const ScaleMap &map, int64_t fromIndex, std::vector<ColumnInk> &columns);
-// The same columns from the history's extents, at a cost that follows the width rather than the points.
+// The same columns from the history's extents, at a cost that follows the width rather than the points:
+// from the column just left of the plot, or from `fromColumn` on.
 void SummariseColumns(const TraceHistory &history, const ScaleMap &map, std::vector<ColumnInk> &columns);
+void SummariseColumns(const TraceHistory &history, const ScaleMap &map, int fromColumn, std::vector<ColumnInk> &columns);
 
 // Raster: one call for the whole trace, as a call costs far more than the few pixels of each line.
 void StrokeColumns(QPainter &painter, const std::vector<ColumnInk> &columns, const ScaleMap &map, std::vector<QLine> &lines);

@@ -86,6 +86,10 @@ int UiSetAxisRange(int panel, int control, int axis, int mode, double minimum, d
 /* Value i goes to trace i modulo the number of traces. */
 int UiAppendChartPoints(int panel, int control, const void *values, int count, int startIndex, int skipCount,
                         int dataType);
+/* The same for points that a device's clock paced: they follow on from the chart's newest points whenever
+ * they arrive, rather than land at the time of the timer's tick. */
+int UiAppendChartClockedPoints(int panel, int control, const void *values, int count, int startIndex, int skipCount,
+                               int dataType);
 /* Names the chart's traces for its legend: comma-separated, in trace order, UTF-8. */
 int UiSetChartTraceNames(int panel, int control, const char *names);
 int UiMessageBox(const char *title, const char *message);

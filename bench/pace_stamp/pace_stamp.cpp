@@ -160,4 +160,8 @@ int32_t DaqGetConnectingMachines(const char *physicalChannels, char *buffer, uin
     return Real().getConnectingMachines(physicalChannels, buffer, bufferSize);
 }
 int32_t DaqGetMachineStates(char *buffer, uint32_t bufferSize) { return Real().getMachineStates(buffer, bufferSize); }
+
+int32_t DaqCfgSampleClock(uint32_t task, double rate, uint64_t bufferSamplesPerChannel) {
+    return Real().cfgSampleClock(task, rate, bufferSamplesPerChannel);
+}
 }

@@ -22,7 +22,8 @@
     X(DaqExpandChannelList, expandChannelList)        \
     X(DaqGetTaskChannelNames, getTaskChannelNames)   \
     X(DaqGetConnectingMachines, getConnectingMachines) \
-    X(DaqGetMachineStates, getMachineStates)
+    X(DaqGetMachineStates, getMachineStates)          \
+    X(DaqCfgSampleClock, cfgSampleClock)
 
 /* Diagnostics that only tests and benchmarks call: the program loads a driver without them. */
 #define TOVANEK_DAQ_DIAGNOSTIC_FUNCTIONS(X) X(DaqGetOpenTaskCount, getOpenTaskCount)

@@ -106,6 +106,11 @@ int32_t DaqGetConnectingMachines(const char *physicalChannels, char *buffer, uin
     return d ? Forwarded(d->getConnectingMachines(physicalChannels, buffer, bufferSize)) : DAQ_ERROR_DRIVER_NOT_LOADED;
 }
 
+int32_t DaqCfgSampleClock(uint32_t task, double rate, uint64_t bufferSamplesPerChannel) {
+    const DriverFunctions *d = Driver();
+    return d ? Forwarded(d->cfgSampleClock(task, rate, bufferSamplesPerChannel)) : DAQ_ERROR_DRIVER_NOT_LOADED;
+}
+
 int32_t DaqGetErrorText(char *buffer, uint32_t bufferSize) {
     const DriverFunctions *d = loaderFailedLast ? nullptr : LoadedDriver();
     return d ? d->getErrorText(buffer, bufferSize) : CopyText(DriverLoadFailure(), buffer, bufferSize);

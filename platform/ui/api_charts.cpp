@@ -1,4 +1,4 @@
-// UiSetAxisRange, UiAppendChartPoints and UiSetChartTraceNames on strip charts.
+// UiSetAxisRange, UiAppendChartPoints (timed by the tick or by a device clock) and UiSetChartTraceNames on strip charts.
 #include <cstring>
 
 #include "run_time.h"
@@ -31,6 +31,17 @@ bool IsValidAppend(const void *values, int count, int startIndex, int skipCount,
     return dataType == UI_VAL_DOUBLE && count >= 0 && startIndex >= 0 && skipCount >= 0 && (values || count == 0);
 }
 
+int AppendPoints(int panel, int control, const void *values, int count, int startIndex, int skipCount, int dataType,
+                 const tovanek::chart::PointSlot &slot) {
+    return Guarded([&] {
+        const ChartLookup found = FindChart(panel, control);
+        if (found.status != UI_SUCCESS) return found.status;
+        if (!IsValidAppend(values, count, startIndex, skipCount, dataType)) return UI_ERR_BAD_VALUE;
+        found.chart->Append(static_cast<const double *>(values), count, startIndex, skipCount, slot);
+        return UI_SUCCESS;
+    });
+}
+
 }  // namespace
 
 extern "C" int UiSetAxisRange(int panel, int control, int axis, int mode, double minimum, double maximum) {
@@ -46,13 +57,12 @@ extern "C" int UiSetAxisRange(int panel, int control, int axis, int mode, double
 
 extern "C" int UiAppendChartPoints(int panel, int control, const void *values, int count, int startIndex,
                                    int skipCount, int dataType) {
-    return Guarded([&] {
-        const ChartLookup found = FindChart(panel, control);
-        if (found.status != UI_SUCCESS) return found.status;
-        if (!IsValidAppend(values, count, startIndex, skipCount, dataType)) return UI_ERR_BAD_VALUE;
-        found.chart->Append(static_cast<const double *>(values), count, startIndex, skipCount, CurrentTick());
-        return UI_SUCCESS;
-    });
+    return AppendPoints(panel, control, values, count, startIndex, skipCount, dataType, CurrentTick());
+}
+
+extern "C" int UiAppendChartClockedPoints(int panel, int control, const void *values, int count, int startIndex,
+                                          int skipCount, int dataType) {
+    return AppendPoints(panel, control, values, count, startIndex, skipCount, dataType, tovanek::chart::PointSlot{});
 }
 
 extern "C" int UiSetChartTraceNames(int panel, int control, const char *names) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "control_catalogue.h"
 #include "daq.h"
 #include "ui.h"
 
@@ -38,6 +39,13 @@ int32_t Record(const std::string &operation, const std::string &call) {
 
 bool IsDoubleAttribute(int attribute) { return attribute == UI_ATTR_XAXIS_GAIN || attribute == UI_ATTR_INTERVAL; }
 
+// A sample-rate field the test gave no value reads 0, the timer-paced default, and stays out of the
+// sequence: every Start reads it after the fields it always read, and only a clocked Start's sequence
+// shows that read.
+bool IsUnscriptedRate(int control) {
+    return (control == PANEL_RATE_A || control == PANEL_RATE_B) && platform.doubles.count(control) == 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -62,6 +70,11 @@ int UiQuit(int status) { return Record("UiQuit", Format("UiQuit(%d)", status)); 
 // Writes no more than the program's buffer holds, and refuses a number that the buffer cannot take,
 // as the run time does; the sanitizers then catch a buffer that is smaller than the program claims.
 int UiGetValueSized(int panel, int control, void *value, size_t size) {
+    if (IsUnscriptedRate(control)) {
+        if (size < sizeof(double)) return UI_ERR_BAD_VALUE;
+        std::memset(value, 0, sizeof(double));
+        return 0;
+    }
     int32_t status = Record("UiGetValue", Format("UiGetValue(%d,%d)", panel, control));
     if (platform.texts.count(control)) {
         std::snprintf(static_cast<char *>(value), std::min<size_t>(size, UI_TEXT_VALUE_SIZE), "%s",
@@ -95,6 +108,13 @@ int UiAppendChartPoints(int panel, int control, const void *values, int count, i
     for (int i = 0; i < count; ++i) shown += Format(i ? ",%g" : "%g", static_cast<const double *>(values)[i]);
     return Record("UiAppendChartPoints", Format("UiAppendChartPoints(%d,%d,[%s],%d,%d,%d,%d)", panel, control,
                                                 shown.c_str(), count, start, skip, type));
+}
+
+int UiAppendChartClockedPoints(int panel, int control, const void *values, int count, int start, int skip, int type) {
+    std::string shown;
+    for (int i = 0; i < count; ++i) shown += Format(i ? ",%g" : "%g", static_cast<const double *>(values)[i]);
+    return Record("UiAppendChartClockedPoints", Format("UiAppendChartClockedPoints(%d,%d,[%s],%d,%d,%d,%d)", panel,
+                                                       control, shown.c_str(), count, start, skip, type));
 }
 
 int UiSetChartTraceNames(int panel, int control, const char *names) {
@@ -132,17 +152,47 @@ int32_t DaqAddVoltageChannels(uint32_t task, const char *channels, const char *n
 
 int32_t DaqGetTaskAttribute(uint32_t task, int32_t attribute, void *value) {
     int32_t status = Record("DaqGetTaskAttribute", Format("DaqGetTaskAttribute(%u,0x%X)", task, attribute));
-    if (status >= 0) *static_cast<uint32_t *>(value) = platform.channelCounts[static_cast<int>(task) - 100];
+    if (status < 0) return status;
+    if (attribute == DAQ_ATTR_SAMPLE_RATE)
+        *static_cast<double *>(value) = platform.clockRate[task];
+    else if (attribute == DAQ_ATTR_READ_POSITION)
+        *static_cast<uint64_t *>(value) = platform.latestReadPosition[task];
+    else
+        *static_cast<uint32_t *>(value) = platform.channelCounts[static_cast<int>(task) - 100];
+    return status;
+}
+
+int32_t DaqCfgSampleClock(uint32_t task, double rate, uint64_t bufferSamplesPerChannel) {
+    int32_t status = Record("DaqCfgSampleClock", Format("DaqCfgSampleClock(%u,%g,%llu)", task, rate,
+                                                        static_cast<unsigned long long>(bufferSamplesPerChannel)));
+    if (status >= 0) platform.clockRate[task] = platform.rateKept.count(task) ? platform.rateKept[task] : rate;
     return status;
 }
 
 int32_t DaqStartTask(uint32_t task) { return Record("DaqStartTask", Format("DaqStartTask(%u)", task)); }
+
+// The next scripted count of scans, as many as the array holds; value i of the read is task + i / 10.
+static int32_t ReadAllAvailable(uint32_t task, double *array, uint32_t size) {
+    std::vector<int32_t> &arriving = platform.scansArriving[task];
+    int32_t scans = arriving.empty() ? 0 : arriving.front();
+    if (!arriving.empty()) arriving.erase(arriving.begin());
+    const uint32_t channels = platform.channelCounts[static_cast<int>(task) - 100];
+    scans = std::min<int32_t>(scans, static_cast<int32_t>(size / channels));
+    for (uint32_t i = 0; i < static_cast<uint32_t>(scans) * channels; ++i) array[i] = task + i / 10.0;
+    platform.latestReadPosition[task] = platform.scansTaken[task] + platform.positionShift[task];
+    platform.scansTaken[task] += static_cast<uint64_t>(scans);
+    return scans;
+}
 
 int32_t DaqReadAnalog(uint32_t task, int32_t samples, double timeout, int32_t fillMode, double *array, uint32_t size,
                       int32_t *samplesRead, uint32_t *reserved) {
     int32_t status = Record("DaqReadAnalog", Format("DaqReadAnalog(%u,%d,%g,%d,%u,%s)", task, samples, timeout,
                                                     fillMode, size, reserved ? "reserved" : "NULL"));
     if (status < 0) return status;
+    if (samples == DAQ_VAL_READ_ALL_AVAILABLE) {
+        *samplesRead = ReadAllAvailable(task, array, size);
+        return status;
+    }
     for (uint32_t i = 0; i < size; ++i) array[i] = task + i / 10.0;
     *samplesRead = 1;
     return status;

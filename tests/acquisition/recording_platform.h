@@ -23,6 +23,16 @@ struct RecordingPlatform {
     // What DaqGetConnectingMachines names when a scripted status says machines are still connecting.
     std::string connectingMachines = "bench2";
 
+    // Device-clocked tasks, by handle: the rate the device keeps for the rate asked (the rate asked when
+    // not given), the scans each read of all available finds in turn (none when the list runs out), and a
+    // shift of the position the driver reports for a read, which the program must refuse.
+    std::map<uint32_t, double> rateKept;
+    std::map<uint32_t, std::vector<int32_t>> scansArriving;
+    std::map<uint32_t, int64_t> positionShift;
+    std::map<uint32_t, double> clockRate;
+    std::map<uint32_t, uint64_t> scansTaken;
+    std::map<uint32_t, uint64_t> latestReadPosition;
+
     std::map<std::string, int> callCounts;
     int tasksCreated = 0;
 

@@ -70,6 +70,8 @@ const ExpectedControl kCatalogue[] = {
     {PANEL_CONNECT_POLL, "TimerControl", "ConnectPollCallback"},
     {PANEL_CONNECT_STATUS, "QLabel", ""},
     {PANEL_RECORD_CSV, "QCheckBox", "RecordFormatCallback"},
+    {PANEL_RATE_A, "QDoubleSpinBox", ""},
+    {PANEL_RATE_B, "QDoubleSpinBox", ""},
 };
 
 class PanelFile : public ::testing::Test {
@@ -133,7 +135,8 @@ TEST_F(PanelFile, RemembersTheSetUpAndTheRecordingFolder) {
         if (widget.properties.value("remember") == "true") remembered.append(widget.properties["ctrlId"].toInt());
     std::sort(remembered.begin(), remembered.end());
     EXPECT_EQ(remembered, (QList<int>{PANEL_CHANNEL_B, PANEL_MIN_B, PANEL_MAX_B, PANEL_INTERVAL_B, PANEL_CHANNEL_A,
-                                      PANEL_MIN_A, PANEL_MAX_A, PANEL_INTERVAL_A, PANEL_RECORD_FOLDER_PATH}));
+                                      PANEL_MIN_A, PANEL_MAX_A, PANEL_INTERVAL_A, PANEL_RECORD_FOLDER_PATH,
+                                      PANEL_RATE_A, PANEL_RATE_B}));
     EXPECT_EQ(byId.value(PANEL_RECORD_FOLDER_PATH).properties.value("readOnly"), "true");
     EXPECT_EQ(byId.value(PANEL_RECORD_FOLDER_PATH).properties.value("maxLength"), "255");
 }

@@ -1,0 +1,96 @@
+// The window with both groups on their devices' clocks and Record on: every sample the driver acquired
+// reaches the chart and the file, each row at its sample's own time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "acquisition_callbacks.h"
+#include "csv_file.h"
+#include "daq.h"
+#include "program_session.h"
+#include "ui.h"
+#include "window_recording.h"
+
+namespace {
+
+struct ClockedGroupSeen {
+    uint64_t acquiredBeforeLastRead = 0;
+    uint64_t acquiredAfterLastRead = 0;
+    uint64_t chartPoints = 0;
+    double rate = 0;
+    std::vector<double> firstTrace;
+};
+
+uint64_t SamplesAcquired(uint32_t task) {
+    uint64_t acquired = 0;
+    EXPECT_GE(DaqGetTaskAttribute(task, DAQ_ATTR_SAMPLES_ACQUIRED, &acquired), 0);
+    return acquired;
+}
+
+// The rows where the group has values, in file order.
+std::vector<const std::vector<std::string> *> RowsOfGroup(const CsvFile &file, size_t firstColumn) {
+    std::vector<const std::vector<std::string> *> rows;
+    for (const auto &row : file.rows)
+        if (row.size() > firstColumn && !row[firstColumn].empty()) rows.push_back(&row);
+    return rows;
+}
+
+void ExpectEverySampleInTheFile(const CsvFile &file, size_t firstColumn, const ClockedGroupSeen &seen) {
+    const auto rows = RowsOfGroup(file, firstColumn);
+    ASSERT_EQ(rows.size(), seen.chartPoints);
+    ASSERT_EQ(seen.firstTrace.size(), seen.chartPoints);
+    for (size_t k = 0; k < rows.size(); ++k) {
+        ASSERT_NEAR(ParseDouble((*rows[k])[0]), static_cast<double>(k) / seen.rate, 0.6e-6) << "row " << k;
+        ASSERT_NEAR(ParseDouble((*rows[k])[firstColumn]), seen.firstTrace[k], 1e-6 * std::max(1.0, std::fabs(seen.firstTrace[k])))
+            << "row " << k;
+    }
+}
+
+TEST_F(WindowRecording, ClockedGroupsPutEveryAcquiredSampleInTheChartAndTheFile) {
+    ClockedGroupSeen a, b;
+    int exit = ProgramSession::Run([&](ProgramSession &program) {
+        RecordInto(folder.Path());
+        program.SetNumber(PANEL_INTERVAL_A, 10);
+        program.SetNumber(PANEL_RATE_A, 20000);
+        program.SetNumber(PANEL_RATE_B, 5000);
+        program.Press(PANEL_RECORD);
+        program.Press(PANEL_START);
+        ASSERT_TRUE(program.WaitFor([&] { return program.PointsHeld(PANEL_CHART_A) >= 30000; }, 20000));
+        // The last read takes all that arrived: whatever was acquired before it must be in the chart, and
+        // the chart holds nothing the device had not acquired after it.
+        const int panel = acquisitionState.panelHandle;
+        UiSetAttribute(panel, PANEL_TIMER, UI_ATTR_ENABLED, 0);
+        a.acquiredBeforeLastRead = SamplesAcquired(acquisitionState.groupA.taskHandle);
+        b.acquiredBeforeLastRead = SamplesAcquired(acquisitionState.groupB.taskHandle);
+        TimerCallback(panel, PANEL_TIMER, UI_EVENT_TIMER_TICK, nullptr, 0, 0);
+        a.acquiredAfterLastRead = SamplesAcquired(acquisitionState.groupA.taskHandle);
+        b.acquiredAfterLastRead = SamplesAcquired(acquisitionState.groupB.taskHandle);
+        a.rate = acquisitionState.groupA.sampleRate;
+        b.rate = acquisitionState.groupB.sampleRate;
+        program.Press(PANEL_STOP);
+        a.chartPoints = program.PointsHeld(PANEL_CHART_A);
+        b.chartPoints = program.PointsHeld(PANEL_CHART_B);
+        a.firstTrace = program.History(PANEL_CHART_A, 0);
+        b.firstTrace = program.History(PANEL_CHART_B, 0);
+        program.WaitFor([&] { return StatusText().find("ended") != std::string::npos; }, 2000);
+        EXPECT_TRUE(program.messages.empty()) << program.messages.front().text;
+        program.Close();
+    });
+    ASSERT_EQ(exit, 0);
+    EXPECT_EQ(a.rate, 20000.0);
+    EXPECT_EQ(b.rate, 5000.0);
+    for (const ClockedGroupSeen *seen : {&a, &b}) {
+        EXPECT_LE(seen->acquiredBeforeLastRead, seen->chartPoints);
+        EXPECT_LE(seen->chartPoints, seen->acquiredAfterLastRead);
+    }
+    const std::vector<std::string> files = Files();
+    ASSERT_EQ(files.size(), 1u);
+    const CsvFile file = ReadCsvFile(files[0]);
+    EXPECT_EQ(file.endLine, "# ended: stopped");
+    ExpectEverySampleInTheFile(file, 1, a);
+    ExpectEverySampleInTheFile(file, 3, b);
+}
+
+}  // namespace
