@@ -1,6 +1,7 @@
 // Device-clocked groups: Start gives the task its clock between its channels and its start, and each
 // tick takes every scan that arrived, checked against the position the driver reports.
 #include <algorithm>
+#include <string>
 
 #include "acquisition_callbacks.h"
 #include "acquisition_state.h"
@@ -38,8 +39,8 @@ TEST_F(ClockedTest, StartConfiguresTheClockBetweenChannelsAndTaskStart) {
     Press(PANEL_START);
 
     Calls settings = SettingsAndTimeAxes();
-    settings.insert(settings.begin() + 4, "UiGetValue(1,37)");
-    settings.insert(settings.begin() + 11, "UiGetValue(1,38)");
+    settings.insert(settings.begin() + 4, "UiGetValue(1," + std::to_string(PANEL_RATE_A) + ")");
+    settings.insert(settings.begin() + 11, "UiGetValue(1," + std::to_string(PANEL_RATE_B) + ")");
     const Calls clockA = {"DaqCfgSampleClock(101,3000,12000)", "DaqGetTaskAttribute(101,0x3101)",
                           "UiSetAttribute(1,15,1124,0.00033333)", "UiSetAttribute(1,15,1091,4)"};
     EXPECT_EQ(platform.calls, settings + CreateGroup(101, "Sim1/ai0:1", "-10,10") + clockA +
