@@ -72,6 +72,7 @@ void ChartAnalysis::SetSettings(const SpectrumSettings &settings) {
 }
 
 void ChartAnalysis::SetSoftwareTimed(bool softwareTimed) {
+    if (softwareTimed == softwareTimed_) return;
     softwareTimed_ = softwareTimed;
     chart_.Widget().update();
 }

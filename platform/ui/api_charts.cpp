@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "run_time.h"
+#include "chart/chart_analysis.h"
 #include "chart/strip_chart.h"
 #include "timer/tick_stamp.h"
 #include "ui.h"
@@ -31,13 +32,15 @@ bool IsValidAppend(const void *values, int count, int startIndex, int skipCount,
     return dataType == UI_VAL_DOUBLE && count >= 0 && startIndex >= 0 && skipCount >= 0 && (values || count == 0);
 }
 
+// A point slot of its own is a tick of the program's timer; without one, a sample of the device's clock.
 int AppendPoints(int panel, int control, const void *values, int count, int startIndex, int skipCount, int dataType,
-                 const tovanek::chart::PointSlot &slot) {
+                 const tovanek::chart::PointSlot &slot, bool softwareTimed) {
     return Guarded([&] {
         const ChartLookup found = FindChart(panel, control);
         if (found.status != UI_SUCCESS) return found.status;
         if (!IsValidAppend(values, count, startIndex, skipCount, dataType)) return UI_ERR_BAD_VALUE;
         found.chart->Append(static_cast<const double *>(values), count, startIndex, skipCount, slot);
+        found.chart->Analysis().SetSoftwareTimed(softwareTimed);
         return UI_SUCCESS;
     });
 }
@@ -57,12 +60,13 @@ extern "C" int UiSetAxisRange(int panel, int control, int axis, int mode, double
 
 extern "C" int UiAppendChartPoints(int panel, int control, const void *values, int count, int startIndex,
                                    int skipCount, int dataType) {
-    return AppendPoints(panel, control, values, count, startIndex, skipCount, dataType, CurrentTick());
+    return AppendPoints(panel, control, values, count, startIndex, skipCount, dataType, CurrentTick(), true);
 }
 
 extern "C" int UiAppendChartClockedPoints(int panel, int control, const void *values, int count, int startIndex,
                                           int skipCount, int dataType) {
-    return AppendPoints(panel, control, values, count, startIndex, skipCount, dataType, tovanek::chart::PointSlot{});
+    return AppendPoints(panel, control, values, count, startIndex, skipCount, dataType, tovanek::chart::PointSlot{},
+                        false);
 }
 
 extern "C" int UiSetChartTraceNames(int panel, int control, const char *names) {

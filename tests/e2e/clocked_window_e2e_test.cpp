@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "acquisition_callbacks.h"
+#include "chart/chart_analysis.h"
+#include "chart/strip_chart.h"
 #include "csv_file.h"
 #include "daq.h"
+#include "panel/panel_registry.h"
 #include "program_session.h"
 #include "ui.h"
 #include "window_recording.h"
@@ -61,6 +64,9 @@ TEST_F(WindowRecording, ClockedGroupsPutEveryAcquiredSampleInTheChartAndTheFile)
         // The last read takes all that arrived: whatever was acquired before it must be in the chart, and
         // the chart holds nothing the device had not acquired after it.
         const int panel = acquisitionState.panelHandle;
+        // The spectrum's sample period is the device's, and its note says so.
+        EXPECT_TRUE(tovanek::ui::FindControlAs<tovanek::chart::StripChart>(panel, PANEL_CHART_A)
+                        ->Analysis().Note().endsWith("device clock"));
         UiSetAttribute(panel, PANEL_TIMER, UI_ATTR_ENABLED, 0);
         a.acquiredBeforeLastRead = SamplesAcquired(acquisitionState.groupA.taskHandle);
         b.acquiredBeforeLastRead = SamplesAcquired(acquisitionState.groupB.taskHandle);
