@@ -134,7 +134,7 @@ TEST(ClockedTask, AWaveformWithoutAFrequencyCountsSamplesAsScans) {
     ScopedTask onDemand;
     ScopedTask clocked;
     ASSERT_EQ(onDemand.add("SawA/ai0:1", -10, 10), DAQ_SUCCESS);
-    makeClocked(clocked, "SawB/ai0:1", 100000.0, 1000);
+    makeClocked(clocked, "SawB/ai0:1", 100000.0, 1000000);
     const int32_t scans = 100;
     std::vector<double> scanned(size_t{scans} * 2);
     ASSERT_EQ(onDemand.read(scans, DAQ_VAL_GROUP_BY_SCAN_NUMBER, scanned.data(), scans * 2), DAQ_SUCCESS);
