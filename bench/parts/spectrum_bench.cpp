@@ -1,6 +1,7 @@
-// Ticks at 1 ms while charts show 64 Ki-point spectra of 32 channels refreshed ten times a second: the
-// program's two groups driven by its real TimerControl and event loop. And the time from the Spectrum
-// toggle to the first spectrum on screen.
+// Ticks at 1 ms while charts show 64 Ki-point spectra refreshed ten times a second: the program's two
+// groups of 32 timer-paced channels, or of 16 device-clocked channels at 100 kS/s (3.2 MS/s in all),
+// driven by its real TimerControl and event loop. And the time from the Spectrum toggle to the first
+// spectrum on screen.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -8,6 +9,7 @@
 #include <QEventLoop>
 #include <QSpinBox>
 #include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -30,6 +32,7 @@ using tovanek::ui::FindControlAs;
 using tovanek::ui::TimerControl;
 
 constexpr int kSpectrumChannels = 32;
+constexpr int kClockedChannels = 16;
 constexpr size_t kSpectrumBlock = 65536;
 constexpr int kSpectrumWarmUpMs = 3'000;
 
@@ -45,13 +48,19 @@ double CpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void FillScans(StripChart &chart, size_t scans) {
-    std::vector<double> scan(kSpectrumChannels);
+void FillScans(StripChart &chart, size_t scans, int channels = kSpectrumChannels) {
+    std::vector<double> scan(static_cast<size_t>(channels));
     for (size_t step = 0; step < scans; ++step) {
-        for (int channel = 0; channel < kSpectrumChannels; ++channel)
+        for (int channel = 0; channel < channels; ++channel)
             scan[channel] = 9 * std::sin(0.05 * (channel + 1) * static_cast<double>(step));
-        chart.Append(scan.data(), kSpectrumChannels, 0, 0);
+        chart.Append(scan.data(), channels, 0, 0);
     }
+}
+
+// Both groups' sample rate fields: 0 keeps them timer-paced.
+void SetSampleRates(int panel, double rate) {
+    FindControlAs<QDoubleSpinBox>(panel, PANEL_RATE_A)->setValue(rate);
+    FindControlAs<QDoubleSpinBox>(panel, PANEL_RATE_B)->setValue(rate);
 }
 
 void SpinEventLoop(int milliseconds) {
@@ -73,12 +82,18 @@ double Rank(const std::vector<double> &sorted, double share) {
     return sorted[std::min(sorted.size() - 1, static_cast<size_t>(share * static_cast<double>(sorted.size())))];
 }
 
-// Argument: charts showing a spectrum (0: none, the baseline; 1: chart A; 2: both).
+// Arguments: charts showing a spectrum (0: none, the baseline; 1: chart A; 2: both), and each group's
+// sample rate (0: timer-paced, 32 channels each; else device-clocked, 16 channels each).
 void BM_TicksWithSpectra(benchmark::State &state) {
     const int panel = bench::ProgramPanel();
+    const double rate = static_cast<double>(state.range(1));
+    const int channels = rate > 0 ? kClockedChannels : kSpectrumChannels;
     FindControlAs<QSpinBox>(panel, PANEL_INTERVAL_A)->setValue(1);
     FindControlAs<QSpinBox>(panel, PANEL_INTERVAL_B)->setValue(1);
-    if (!bench::StartAcquiring(kSpectrumChannels)) return state.SkipWithError("Start did not leave both groups acquiring");
+    SetSampleRates(panel, rate);
+    const bool started = bench::StartAcquiring(channels);
+    SetSampleRates(panel, 0);
+    if (!started) return state.SkipWithError("Start did not leave both groups acquiring");
     StripChart *charts[] = {FindControlAs<StripChart>(panel, PANEL_CHART_A), FindControlAs<StripChart>(panel, PANEL_CHART_B)};
     for (int chart = 0; chart < 2; ++chart) ShowSpectrum(*charts[chart], chart < state.range(0));
     auto &timer = *FindControlAs<TimerControl>(panel, PANEL_TIMER);
@@ -88,11 +103,14 @@ void BM_TicksWithSpectra(benchmark::State &state) {
         if (stamps.size() < stamps.capacity()) stamps.push_back(std::chrono::steady_clock::now());
     });
     // A block's worth of scans appended outside ticks, so that the first refresh already has its block.
-    for (StripChart *chart : charts) FillScans(*chart, kSpectrumBlock);
+    if (rate == 0)
+        for (StripChart *chart : charts) FillScans(*chart, kSpectrumBlock);
     UiSetAttribute(panel, PANEL_TIMER, UI_ATTR_ENABLED, 1);
     SpinEventLoop(kSpectrumWarmUpMs);
     for (auto _ : state) {
         stamps.clear();
+        const auto pointsHeld = [&charts] { return charts[0]->NewestIndex() + 1 + charts[1]->NewestIndex() + 1; };
+        const int64_t pointsBefore = pointsHeld();
         const quint64 delivered = timer.deliveredTicks(), missed = timer.missedTicks();
         const uint64_t dropped = charts[0]->Analysis().DroppedRequests();
         const double cpu = CpuSeconds();
@@ -111,13 +129,18 @@ void BM_TicksWithSpectra(benchmark::State &state) {
         state.counters["tick_gap_max_ms"] = gaps.empty() ? 0 : gaps.back();
         state.counters["cpu_percent"] = 100 * (CpuSeconds() - cpu) / wall;
         state.counters["dropped_requests_a"] = static_cast<double>(charts[0]->Analysis().DroppedRequests() - dropped);
+        state.counters["samples_per_s"] = static_cast<double>(pointsHeld() - pointsBefore) * channels / wall;
     }
     UiSetAttribute(panel, PANEL_TIMER, UI_ATTR_ENABLED, 0);
     QObject::disconnect(connection);
     for (StripChart *chart : charts) chart->Analysis().SetSpectrumShown(false);
     bench::StopAcquiring();
 }
-BENCHMARK(BM_TicksWithSpectra)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_TicksWithSpectra)
+    ->ArgsProduct({{0, 1, 2}, {0, 100'000}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 // A chart of 32 traces holding more than a block, not acquiring: the toggle copies the newest block in
 // slices, the worker computes 32 spectra, the chart paints the first.
