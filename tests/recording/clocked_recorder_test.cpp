@@ -120,6 +120,7 @@ TEST(ClockedRecorder, RefusesRatesItCannotUse) {
         {{"--rate", "-5"}, 2, "--rate must be above 0"},
         {{"--rate", "1000", "--interval", "10"}, 2, "exclude each other"},
         {{"--rate", "1e9"}, 1, "Sim1"},
+        {{"--rate", "300000"}, 3, "binary format"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> arguments{"--channels", "Sim1/ai0:1", "--duration", "0.1", "--output", "-"};
