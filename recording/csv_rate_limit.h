@@ -7,8 +7,9 @@
 
 namespace tovanek::recording {
 
-// Samples per second over all channels of both groups that CSV text is written at with room to spare.
-constexpr double kCsvMaxSamplesPerSecond = 500000.0;
+// Samples per second over all channels of both groups that CSV text is written at with room to spare:
+// formatting takes about a quarter of a core here (bench/README.md, "Recording device-clocked samples").
+constexpr double kCsvMaxSamplesPerSecond = 2000000.0;
 
 // Samples per second over all channels of both groups, from each group's interval.
 double AggregateSampleRate(const RecordingSetup &setup);

@@ -148,7 +148,7 @@ TEST_F(ClockedWindowRecording, ClockedGroupsRecordEveryAcquiredSampleToBinaryByI
 void ClockedWindowRecording::ExpectCsvRefused(bool recordBeforeStart) {
     int exit = ProgramSession::Run([&](ProgramSession &program) {
         RecordInto(folder.Path());
-        program.SetNumber(PANEL_RATE_A, 300000);
+        program.SetNumber(PANEL_RATE_A, 1100000);
         program.SetNumber(PANEL_RATE_B, 5000);
         if (recordBeforeStart) program.Press(PANEL_RECORD);
         program.Press(PANEL_START);

@@ -50,7 +50,8 @@ std::vector<double> DriverSamples(double rate, int32_t scans) {
     int32_t read = 0;
     EXPECT_GE(DaqCreateTask("", &task), 0);
     EXPECT_GE(DaqAddVoltageChannels(task, "Sim1/ai0:1", "", DAQ_VAL_CFG_DEFAULT, -10, 10, DAQ_VAL_VOLTS, nullptr), 0);
-    EXPECT_GE(DaqCfgSampleClock(task, rate, static_cast<uint64_t>(scans)), 0);
+    // Room to spare, so that a late wake-up on a busy machine loses nothing.
+    EXPECT_GE(DaqCfgSampleClock(task, rate, 4 * static_cast<uint64_t>(scans)), 0);
     EXPECT_GE(DaqReadAnalog(task, scans, 10.0, DAQ_VAL_GROUP_BY_SCAN_NUMBER, values.data(),
                             static_cast<uint32_t>(values.size()), &read, nullptr), 0);
     EXPECT_EQ(read, scans);
@@ -120,7 +121,7 @@ TEST(ClockedRecorder, RefusesRatesItCannotUse) {
         {{"--rate", "-5"}, 2, "--rate must be above 0"},
         {{"--rate", "1000", "--interval", "10"}, 2, "exclude each other"},
         {{"--rate", "1e9"}, 1, "Sim1"},
-        {{"--rate", "300000"}, 3, "binary format"},
+        {{"--rate", "1100000"}, 3, "binary format"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> arguments{"--channels", "Sim1/ai0:1", "--duration", "0.1", "--output", "-"};
