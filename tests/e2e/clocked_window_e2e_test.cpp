@@ -145,6 +145,38 @@ TEST_F(ClockedWindowRecording, ClockedGroupsRecordEveryAcquiredSampleToBinaryByI
     ExpectEverySampleOnTheClock(*reader, 1, b);
 }
 
+// Begun after the first reads, the file cannot count a group's samples from its first: each keeps its time.
+TEST_F(ClockedWindowRecording, BinaryRecordingSwitchedOnWhileRunningKeepsEachSamplesTime) {
+    acquisitionState.recording.csv = false;
+    int exit = ProgramSession::Run([&](ProgramSession &program) {
+        RecordInto(folder.Path());
+        program.SetNumber(PANEL_RATE_A, 20000);
+        program.SetNumber(PANEL_RATE_B, 5000);
+        program.Press(PANEL_START);
+        ASSERT_TRUE(program.WaitFor([&] { return program.PointsHeld(PANEL_CHART_A) >= 5000; }, 20000));
+        program.Press(PANEL_RECORD);
+        const size_t pointsAtRecord = program.PointsHeld(PANEL_CHART_A);
+        ASSERT_TRUE(program.WaitFor([&] { return program.PointsHeld(PANEL_CHART_A) >= pointsAtRecord + 5000; }, 20000));
+        program.Press(PANEL_STOP);
+        program.WaitFor([&] { return StatusText().find("ended") != std::string::npos; }, 2000);
+        program.Close();
+    });
+    ASSERT_EQ(exit, 0);
+    const std::vector<std::string> files = Files();
+    ASSERT_EQ(files.size(), 1u);
+    std::string error;
+    const auto reader = OpenRecording(files[0], error);
+    ASSERT_TRUE(reader) << error;
+    EXPECT_EQ(reader->Info().groups[0].rateHz, 0.0);
+    const uint64_t samples = reader->SampleCount(0);
+    ASSERT_GE(samples, 5000u);
+    std::vector<double> seconds, values;
+    ASSERT_TRUE(reader->ReadSamples(0, 0, samples, seconds, values, error)) << error;
+    EXPECT_GE(seconds[0], 5000 / 20000.0);
+    for (size_t k = 1; k < seconds.size(); ++k)
+        ASSERT_NEAR(seconds[k] - seconds[k - 1], 1 / 20000.0, 1e-9) << "sample " << k;
+}
+
 void ClockedWindowRecording::ExpectCsvRefused(bool recordBeforeStart) {
     int exit = ProgramSession::Run([&](ProgramSession &program) {
         RecordInto(folder.Path());
