@@ -72,6 +72,12 @@ void RecordClockedRows(const ChannelGroup *groupA, const ChannelGroup *groupB, d
     }
 }
 
+double ClockIndexRate(const ChannelGroup *group)
+{
+    const bool nothingReadYet = group->readPosition == 0 && group->scansHeld == 0;
+    return IsClockedGroup(group) && nothingReadYet ? group->sampleRate : 0.0;
+}
+
 double ClockedRowsPerSecond(const ChannelGroup *groupA, const ChannelGroup *groupB, uint32_t tickMs)
 {
     const double ticks = 1000.0 / (tickMs > 0 ? tickMs : 1);

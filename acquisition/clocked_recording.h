@@ -14,6 +14,10 @@ bool AnyGroupClocked(const ChannelGroup *groupA, const ChannelGroup *groupB);
  * A group not read on this tick is null. */
 void RecordClockedRows(const ChannelGroup *groupA, const ChannelGroup *groupB, double tickSeconds);
 
+/* The rate a file may store the group's samples at by their index alone: the group's rate when the file
+ * begins with its sample 0, else 0, so that each scan carries its own time. */
+double ClockIndexRate(const ChannelGroup *group);
+
 /* Rows a second brings at most, for the size of the writer's queue. */
 double ClockedRowsPerSecond(const ChannelGroup *groupA, const ChannelGroup *groupB, uint32_t tickMs);
 

@@ -69,6 +69,7 @@ static RecordingGroup DescribeGroup(const ChannelGroup *group, const GroupSettin
     described.minimum = settings->minimum;
     described.maximum = settings->maximum;
     described.intervalMs = group->sampleRate > 0 ? 1000.0 / group->sampleRate : settings->intervalMs;
+    described.rateHz = ClockIndexRate(group);
     return described;
 }
 

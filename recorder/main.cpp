@@ -1,4 +1,4 @@
-// tovanek-record: reads channels on a fixed schedule and records every scan, without a display.
+// tovanek-record: reads channels on a fixed schedule, or on the device's clock, and records every scan, without a display.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include "channel_names.h"
+#include "clocked_recorder.h"
 #include "driver_text.h"
+#include "exit_status.h"
 #include "readable_wait.h"
 #include "recorder_options.h"
 #include "recording.h"
@@ -29,10 +31,6 @@ using tovanek::recording::RecordingTakeMessage;
 
 namespace {
 
-constexpr int kExitDone = 0;
-constexpr int kExitDriverFailure = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitFileFailure = 3;
 constexpr double kProgressPeriod = 0.25;
 // The driver's longest read time-out; long intervals wait no longer than this for one scan.
 constexpr double kLongestReadTimeout = 86400.0;
@@ -180,5 +178,5 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "tovanek-record: cannot catch signals: %s\n", std::strerror(errno));
         return kExitDriverFailure;
     }
-    return run(options);
+    return options.rateHz > 0 ? RecordDeviceClocked(options) : run(options);
 }

@@ -22,6 +22,8 @@ struct NumberRange {
 // The window's interval field takes the same range, and every interval in it has a read time-out the driver takes.
 constexpr NumberRange kIntervalRange{1, 2147483647, "from 1 to 2147483647 ms"};
 // About 31 years: the end of any such run is still a count of nanoseconds on the monotonic clock.
+// Above 0; the device says whether it keeps the rate.
+constexpr NumberRange kRateRange{0x1p-1074, 1e12, "above 0 and at most 1000000000000 S/s"};
 constexpr NumberRange kDurationRange{0, 1e9, "from 0 (until Ctrl+C or SIGTERM) to 1000000000 s"};
 
 bool takeNumber(const char *name, const char *text, double &value, std::string &error) {
@@ -59,8 +61,9 @@ bool chooseFormat(const std::string &named, RecorderOptions &options, std::strin
     return error.empty();
 }
 
-bool checkValues(const RecorderOptions &options, std::string &error) {
+bool checkValues(const RecorderOptions &options, bool intervalGiven, std::string &error) {
     if (options.channels.empty()) error = "--channels is required";
+    else if (intervalGiven && options.rateHz > 0) error = "--interval and --rate exclude each other: the device's clock paces a --rate recording";
     else if (!(options.maximum > options.minimum)) error = "--max must be above --min";
     return error.empty();
 }
@@ -76,6 +79,8 @@ const char *RecorderUsage() {
            "  --min VOLTS        lowest voltage expected (default -10)\n"
            "  --max VOLTS        highest voltage expected (default 10)\n"
            "  --interval MS      time between scans, 1 to 2147483647 milliseconds (default 100)\n"
+           "  --rate S/S         record on the device's own clock at this many samples per second\n"
+           "                     per channel, every sample at its index / rate seconds\n"
            "  --duration SECONDS how long to record, 0 to 1000000000 seconds;\n"
            "                     0 records until Ctrl+C or SIGTERM (the default)\n"
            "  --format FORMAT    binary (.tvk, the default) or csv (.csv); without it, a --output\n"
@@ -90,6 +95,7 @@ const char *RecorderUsage() {
 
 bool ParseRecorderOptions(int argc, char **argv, RecorderOptions &options, std::string &error) {
     std::string format;
+    bool intervalGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name == "--help" || name == "-h") { options.help = true; continue; }
@@ -105,10 +111,14 @@ bool ParseRecorderOptions(int argc, char **argv, RecorderOptions &options, std::
         else if (name == "--format") format = value;
         else if (name == "--min") ok = takeNumber("min", value, options.minimum, error);
         else if (name == "--max") ok = takeNumber("max", value, options.maximum, error);
-        else if (name == "--interval") ok = takeNumberIn("interval", value, kIntervalRange, options.intervalMs, error);
+        else if (name == "--interval") {
+            intervalGiven = true;
+            ok = takeNumberIn("interval", value, kIntervalRange, options.intervalMs, error);
+        }
+        else if (name == "--rate") ok = takeNumberIn("rate", value, kRateRange, options.rateHz, error);
         else if (name == "--duration") ok = takeNumberIn("duration", value, kDurationRange, options.durationSeconds, error);
         else { error = "unknown option \"" + name + "\""; return false; }
         if (!ok) return false;
     }
-    return options.help || options.version || (checkValues(options, error) && chooseFormat(format, options, error));
+    return options.help || options.version || (checkValues(options, intervalGiven, error) && chooseFormat(format, options, error));
 }

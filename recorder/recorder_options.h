@@ -10,6 +10,7 @@ struct RecorderOptions {
     double minimum = -10.0;
     double maximum = 10.0;
     double intervalMs = 100.0;
+    double rateHz = 0.0;           // above 0: on the device's clock at this many samples per second per channel
     double durationSeconds = 0.0;  // 0: until Ctrl+C or SIGTERM
     std::string output;            // empty: a new file in the default folder; "-": standard output
     tovanek::recording::RecordingFormat format = tovanek::recording::RecordingFormat::Binary;

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 
+#include "csv_rate_limit.h"
 #include "recording_file.h"
 #include "recording_writer.h"
 #include "scan_encoder.h"
@@ -38,6 +39,11 @@ CreatedFile CreateFile(const RecordingSetup &setup, std::chrono::system_clock::t
 bool RecordingBegin(const RecordingSetup &setup) {
     Recording &state = TheRecording();
     RecordingEnd("stopped");
+    if (const std::string refusal = CsvRateRefusal(setup); !refusal.empty()) {
+        state.last = RecordingState{false, {}, 0, refusal};
+        state.messages.Post(refusal);
+        return false;
+    }
     const auto now = std::chrono::system_clock::now();
     CreatedFile file = CreateFile(setup, now);
     state.last = RecordingState{false, file.path, 0, {}};

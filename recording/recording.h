@@ -19,8 +19,9 @@ struct RecordingState {
     std::string message;         // why it stopped by itself, naming the file; empty otherwise
 };
 
-// Opens a new file and writes its metadata and header. False when no file could be made; the
-// reason is then RecordingStatus().message and a message to take. Ends a running recording first.
+// Opens a new file and writes its metadata and header. False when no file could be made, or when CSV
+// is asked for above kCsvMaxSamplesPerSecond (csv_rate_limit.h); the reason is then
+// RecordingStatus().message and a message to take. Ends a running recording first.
 bool RecordingBegin(const RecordingSetup &setup);
 // Never blocks or allocates. Either group may be null when it was not read; a scan with neither is
 // skipped. `seconds` is the time since Start on a monotonic clock. Without a recording, does nothing.

@@ -125,9 +125,12 @@ void RecordingWriter::Run() {
         // Once failed, the queued scans are dropped so the owner's adds keep going through.
         const bool took = woken && (writing ? TakeScan() : DropScan());
         if (writing) TakeMarkers();
-        if (writing && (buffer.size() + encoder_->PendingBytes() >= writeChunk_ || std::chrono::steady_clock::now() - lastSync_ >= kSyncPeriod)) {
+        // A sync waits on the disk, so only the period asks for one: syncing every chunk held the writer
+        // back to a few chunks a second on a busy disk.
+        const bool syncDue = std::chrono::steady_clock::now() - lastSync_ >= kSyncPeriod;
+        if (writing && (buffer.size() + encoder_->PendingBytes() >= writeChunk_ || syncDue)) {
             writing = Flush(buffer);
-            if (writing) SyncAndCheck();
+            if (writing && syncDue) SyncAndCheck();
         }
         ScanQueue::Scan pending{};
         if (finishing && !took && !queue_.Front(pending)) break;
