@@ -48,6 +48,14 @@ inline double PointAt(const TraceHistory &history, int64_t index) {
     return history.At(static_cast<size_t>(index - static_cast<int64_t>(history.OldestIndex())));
 }
 
+// What a readout says of the point at `index`: the point itself while held, else the mean of the
+// summarised group of SummaryRing::kGroupPoints points around it, else NaN.
+inline double ReadingAt(const TraceHistory &history, int64_t index) {
+    if (index < 0 || index >= static_cast<int64_t>(history.OldestIndex())) return PointAt(history, index);
+    const GroupSummary *group = history.SummaryAt(static_cast<uint64_t>(index));
+    return group ? group->Mean() : std::numeric_limits<double>::quiet_NaN();
+}
+
 class ChartView : public QObject {
     Q_OBJECT
 

@@ -53,6 +53,11 @@ public:
     // fewer traces or a slower interval proportionally longer. About 4.6 bytes a point when full (float32
     // and its min/max summaries): 88 MB per chart.
     static constexpr size_t kPointBudget = 19'200'000;
+    // Summaries held by all traces of a chart together, each of SummaryRing::kGroupPoints points: enough
+    // for ten minutes at 10 MS/s into one chart (6.1 G points) whatever the trace count. 40 bytes each,
+    // made as groups complete: at most 240 MB per chart, so both charts with their raw points stay under
+    // 660 MB, well within the 1 GiB cap.
+    static constexpr size_t kSummaryBudget = 6'000'000;
     static constexpr int kMaximumPointsPerScreen = 1'000'000;
     static constexpr int kMaximumPrecision = 15;
 

@@ -40,7 +40,7 @@ public:
     void Widen(uint64_t first, uint64_t last, ValueRange &range) const;
     // The first index of the oldest group held; `fallback` when none is.
     uint64_t OldestIndex(uint64_t fallback) const;
-    size_t slots() const { return entries_.size(); }
+    size_t groupCapacity() const { return entries_.size(); }
     // Groups stored since the trace began, held or not.
     uint64_t storedGroups() const { return stored_; }
 

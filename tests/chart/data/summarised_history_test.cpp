@@ -50,7 +50,7 @@ TEST(SummarisedHistory, LongRunHoldsBoundedRawAndSummariesReachingFurther) {
     const uint64_t points = 1000 * kGroup + 300;
     SummarisedFixture run(points);
     EXPECT_EQ(run.history.size(), SummarisedFixture::kRaw);
-    EXPECT_EQ(run.history.summaries().slots(), SummarisedFixture::kSlots);
+    EXPECT_EQ(run.history.summaries().groupCapacity(), SummarisedFixture::kSlots);
     EXPECT_EQ(run.history.summaries().storedGroups(), 1000u);
     // The 32 newest whole groups are summarised; the raw ring covers only the last four.
     EXPECT_EQ(run.history.OldestSummarisedIndex(), (1000 - SummarisedFixture::kSlots) * kGroup);
