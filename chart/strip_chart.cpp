@@ -101,10 +101,16 @@ void StripChart::setTraceCount(int traces) {
     ResetHistory(static_cast<size_t>(traces));
 }
 
+void StripChart::setHistoryBudget(size_t points, size_t summaries) {
+    if (points) pointBudget_ = points;
+    if (summaries) summaryBudget_ = summaries;
+    ResetHistory(traces_.size());
+}
+
 // Each trace is built in place: a history owns its blocks and is never copied.
 void StripChart::ResetHistory(size_t traces) {
-    const size_t held = std::max<size_t>(1, kPointBudget / traces);
-    const size_t summarised = std::max<size_t>(1, kSummaryBudget / traces);
+    const size_t held = std::max<size_t>(1, pointBudget_ / traces);
+    const size_t summarised = std::max<size_t>(1, summaryBudget_ / traces);
     traces_.clear();
     traces_.reserve(traces);
     for (size_t trace = 0; trace < traces; ++trace) traces_.emplace_back(held, summarised);

@@ -73,6 +73,11 @@ public:
     int pointsPerScreen() const { return pointsPerScreen_; }
     void setPointsPerScreen(int points);
     int traceCount() const { return static_cast<int>(traces_.size()); }
+    // The memory cap, in raw points and summaries shared by the traces; the defaults above unless set. A new
+    // cap clears every trace, as a new trace count does. Zero leaves that part as it is.
+    void setHistoryBudget(size_t points, size_t summaries);
+    size_t pointBudget() const { return pointBudget_; }
+    size_t summaryBudget() const { return summaryBudget_; }
     // A new trace count clears every trace and restarts the time axis.
     void setTraceCount(int traces);
     // The range in volts, as set; the axis shows it through the traces' scalings.
@@ -176,6 +181,8 @@ private:
     ScaleMap Scale() const;
 
     std::vector<TraceHistory> traces_;
+    size_t pointBudget_ = kPointBudget;
+    size_t summaryBudget_ = kSummaryBudget;
     ChartView view_;
     ChartCursors cursors_;
     TimeAnchor anchor_;
