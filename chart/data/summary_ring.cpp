@@ -7,6 +7,9 @@
 
 namespace tovanek::chart {
 
+// The memory cap documented for a chart's summaries counts 40 bytes each.
+static_assert(sizeof(GroupSummary) == 40);
+
 SummaryRing::SummaryRing(size_t slots) : entries_(std::max<size_t>(slots, 1)) {}
 
 void SummaryRing::Add(uint64_t index, float value) {
