@@ -15,12 +15,16 @@ namespace tovanek::chart {
 
 // The points the chart holds and the span it shows when live.
 struct LiveSpan {
+    // The oldest point that raw points or summaries describe: as far back as a view reaches.
     int64_t oldestIndex = 0;
     // -1 before any point.
     int64_t newestIndex = -1;
     int pointsPerScreen = 1;
     double yMinimum = -10;
     double yMaximum = 10;
+    // The oldest raw point, from which analyses copy; never before oldestIndex.
+    int64_t rawOldestIndex = 0;
+    int64_t OldestRaw() const { return std::max(oldestIndex, rawOldestIndex); }
 };
 
 // The visible span: the point at the right edge, how many points the width spans, and the value range.

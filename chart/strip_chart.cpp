@@ -338,7 +338,8 @@ VisibleSpan StripChart::ShownSpan() const {
 }
 
 LiveSpan StripChart::Live() const {
-    return {static_cast<int64_t>(traces_[0].OldestSummarisedIndex()), NewestIndex(), pointsPerScreen_, yMinimum_, yMaximum_};
+    return {static_cast<int64_t>(traces_[0].OldestSummarisedIndex()), NewestIndex(), pointsPerScreen_, yMinimum_, yMaximum_,
+            static_cast<int64_t>(traces_[0].OldestIndex())};
 }
 
 AxesLayout StripChart::Axes() const {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "chart/analysis_request.h"
 #include "chart/chart_cursors.h"
 #include "chart_fixture.h"
 
@@ -88,6 +89,19 @@ TEST_F(SummarisedChart, SummarisedSpanDrawsAsTheRawPointsDo) {
     int inked = 0;
     for (int row = 0; row < summarised.height(); ++row) inked += summarised.pixel(2, row) != background;
     EXPECT_GT(inked, 0);
+
+    // Analyses of that view take only the raw points, not the summarised span as gaps.
+    tovanek::chart::AnalysisRequest request;
+    request.wantMeasurements = true;
+    std::vector<tovanek::chart::TraceSamples> spare;
+    int measuredJobs = 0;
+    for (const auto &job : tovanek::chart::PlanRequest(viewport(), request, spare)) {
+        if (job.count == 0) continue;  // no spectrum was asked for
+        EXPECT_EQ(job.first, static_cast<int64_t>(chart->Trace(0).OldestIndex()));
+        EXPECT_EQ(job.count, kRawPerTrace);
+        ++measuredJobs;
+    }
+    EXPECT_EQ(measuredJobs, 2);
 }
 
 // Over the summarised span a reading is the mean of the group around the index, never a stale value.
