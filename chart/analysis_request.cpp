@@ -15,7 +15,8 @@ struct IndexSpan {
 };
 
 IndexSpan Clamped(int64_t first, int64_t last, const LiveSpan &live) {
-    first = std::max(first, live.oldestIndex);
+    // Only raw points are analysed: a summarised span would copy gaps by the billion.
+    first = std::max(first, live.OldestRaw());
     last = std::min(last, live.newestIndex);
     return {first, std::max<int64_t>(0, last - first + 1)};
 }
@@ -30,7 +31,7 @@ IndexSpan SpectrumSpan(ChartViewport &chart, const AnalysisRequest &request, std
     const LiveSpan live = chart.Live();
     if (request.average) {
         const auto size = static_cast<int64_t>(request.settings.blockSize);
-        const int64_t held = live.newestIndex - live.oldestIndex + 1;
+        const int64_t held = live.newestIndex - live.OldestRaw() + 1;
         if (held >= size) return {live.newestIndex - size + 1, size};
         shortfall = held <= 0 ? std::string("no samples yet")
                               : std::to_string(size) + " samples wanted, " + std::to_string(held) + " held";

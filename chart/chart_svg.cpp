@@ -29,7 +29,9 @@ void DrawTraces(QPainter &painter, ChartViewport &chart, const QRect &plot) {
     for (size_t trace = 0; trace < contents.traces.size(); ++trace) {
         if (!contents.palette.IsVisible(static_cast<int>(trace))) continue;
         painter.setPen(QPen(contents.palette.Colour(static_cast<int>(trace)), 1));
-        WalkColumns(contents.traces[trace], map, map.FirstIndex(0) - 1, columns);
+        const TraceHistory &history = contents.traces[trace];
+        if (ReachesSummaries(history, map, map.FirstIndex(0) - 1)) SummariseColumns(history, map, columns);
+        else WalkColumns(history, map, map.FirstIndex(0) - 1, columns);
         TraceColumns(painter, columns, map, plot.topLeft());
     }
     painter.restore();

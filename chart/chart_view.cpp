@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tovanek::chart {
 namespace {
@@ -38,7 +39,8 @@ void ChartView::PauseAtLive(const LiveSpan &live) {
 
 void ChartView::Show(const LiveSpan &live, double rightIndex, double points) {
     const int64_t held = std::max<int64_t>(1, live.newestIndex - live.oldestIndex + 1);
-    const double widest = static_cast<double>(std::max<int64_t>(held, live.pointsPerScreen));
+    // A span is counted in int points: a summarised history of billions of points is viewed in parts.
+    const double widest = static_cast<double>(std::min<int64_t>(std::max<int64_t>(held, live.pointsPerScreen), std::numeric_limits<int>::max()));
     frozen_.points = static_cast<int>(std::lround(std::clamp(points, double{kFewestPoints}, widest)));
     const double earliest = std::min<double>(live.newestIndex, live.oldestIndex + frozen_.points - 1);
     frozen_.rightIndex = std::llround(std::clamp(rightIndex, earliest, static_cast<double>(live.newestIndex)));

@@ -15,12 +15,16 @@ namespace tovanek::chart {
 
 // The points the chart holds and the span it shows when live.
 struct LiveSpan {
+    // The oldest point that raw points or summaries describe: as far back as a view reaches.
     int64_t oldestIndex = 0;
     // -1 before any point.
     int64_t newestIndex = -1;
     int pointsPerScreen = 1;
     double yMinimum = -10;
     double yMaximum = 10;
+    // The oldest raw point, from which analyses copy; never before oldestIndex.
+    int64_t rawOldestIndex = 0;
+    int64_t OldestRaw() const { return std::max(oldestIndex, rawOldestIndex); }
 };
 
 // The visible span: the point at the right edge, how many points the width spans, and the value range.
@@ -46,6 +50,14 @@ inline double PointAt(const TraceHistory &history, int64_t index) {
     if (index < static_cast<int64_t>(history.OldestIndex()) || index >= static_cast<int64_t>(history.totalAppended()))
         return std::numeric_limits<double>::quiet_NaN();
     return history.At(static_cast<size_t>(index - static_cast<int64_t>(history.OldestIndex())));
+}
+
+// What a readout says of the point at `index`: the point itself while held, else the mean of the
+// summarised group of SummaryRing::kGroupPoints points around it, else NaN.
+inline double ReadingAt(const TraceHistory &history, int64_t index) {
+    if (index < 0 || index >= static_cast<int64_t>(history.OldestIndex())) return PointAt(history, index);
+    const GroupSummary *group = history.SummaryAt(static_cast<uint64_t>(index));
+    return group ? group->Mean() : std::numeric_limits<double>::quiet_NaN();
 }
 
 class ChartView : public QObject {

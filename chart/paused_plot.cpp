@@ -21,7 +21,7 @@ void DrawSpan(QImage &image, const std::vector<TraceHistory> &traces, const Visi
     for (size_t trace = 0; trace < traces.size(); ++trace) {
         if (!palette.IsVisible(static_cast<int>(trace))) continue;
         painter.setPen(TracePen(palette.Colour(static_cast<int>(trace))));
-        if (columnsHoldPoints) SummariseColumns(traces[trace], map, columns);
+        if (columnsHoldPoints || ReachesSummaries(traces[trace], map, map.FirstIndex(0) - 1)) SummariseColumns(traces[trace], map, columns);
         else WalkColumns(traces[trace], map, map.FirstIndex(0) - 1, columns);
         StrokeColumns(painter, columns, map, lines);
     }

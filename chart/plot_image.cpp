@@ -63,7 +63,8 @@ void PlotImage::DrawTraces(const std::vector<TraceHistory> &traces, int64_t from
         painter.setPen(TracePen(palette.Colour(static_cast<int>(trace))));
         // At several points a column, the extents cost the columns drawn, however fast points arrive;
         // the column left of the first one redrawn carries the join into it.
-        if (columnsHoldPoints) SummariseColumns(traces[trace], map, static_cast<int>(fromColumn) - 1, columns_);
+        if (columnsHoldPoints || ReachesSummaries(traces[trace], map, map.FirstIndex(fromColumn) - 1))
+            SummariseColumns(traces[trace], map, static_cast<int>(fromColumn) - 1, columns_);
         else WalkColumns(traces[trace], map, map.FirstIndex(fromColumn) - 1, columns_);
         StrokeColumns(painter, columns_, map, lines_);
     }

@@ -101,12 +101,19 @@ void StripChart::setTraceCount(int traces) {
     ResetHistory(static_cast<size_t>(traces));
 }
 
+void StripChart::setHistoryBudget(size_t points, size_t summaries) {
+    if (points) pointBudget_ = points;
+    if (summaries) summaryBudget_ = summaries;
+    ResetHistory(traces_.size());
+}
+
 // Each trace is built in place: a history owns its blocks and is never copied.
 void StripChart::ResetHistory(size_t traces) {
-    const size_t held = std::max<size_t>(1, kPointBudget / traces);
+    const size_t held = std::max<size_t>(1, pointBudget_ / traces);
+    const size_t summarised = std::max<size_t>(1, summaryBudget_ / traces);
     traces_.clear();
     traces_.reserve(traces);
-    for (size_t trace = 0; trace < traces; ++trace) traces_.emplace_back(held);
+    for (size_t trace = 0; trace < traces; ++trace) traces_.emplace_back(held, summarised);
     pendingPoints_.assign(traces, 0);
     palette_.Fit(static_cast<int>(traces));
     palette_.ShowAll();
@@ -331,7 +338,8 @@ VisibleSpan StripChart::ShownSpan() const {
 }
 
 LiveSpan StripChart::Live() const {
-    return {static_cast<int64_t>(traces_[0].OldestIndex()), NewestIndex(), pointsPerScreen_, yMinimum_, yMaximum_};
+    return {static_cast<int64_t>(traces_[0].OldestSummarisedIndex()), NewestIndex(), pointsPerScreen_, yMinimum_, yMaximum_,
+            static_cast<int64_t>(traces_[0].OldestIndex())};
 }
 
 AxesLayout StripChart::Axes() const {
@@ -411,7 +419,7 @@ bool StripChart::DrawNewPointsOnly() {
     plot_.ScrollLeft(static_cast<int>(columns));
     // Starting one point early joins the new points to the picture already there.
     plot_.DrawTraces(traces_, firstNew - 1, map, palette_);
-    plot_.ClearLeftOf(static_cast<int>(std::max<int64_t>(0, map.Column(static_cast<int64_t>(traces_[0].OldestIndex())))));
+    plot_.ClearLeftOf(static_cast<int>(std::max<int64_t>(0, map.Column(static_cast<int64_t>(traces_[0].OldestSummarisedIndex())))));
     return true;
 }
 

@@ -53,6 +53,11 @@ public:
     // fewer traces or a slower interval proportionally longer. About 4.6 bytes a point when full (float32
     // and its min/max summaries): 88 MB per chart.
     static constexpr size_t kPointBudget = 19'200'000;
+    // Summaries held by all traces of a chart together, each of SummaryRing::kGroupPoints points: enough
+    // for ten minutes at 10 MS/s into one chart (6.1 G points) whatever the trace count. 40 bytes each,
+    // made as groups complete: at most 240 MB per chart, so both charts with their raw points stay under
+    // 660 MB, well within the 1 GiB cap.
+    static constexpr size_t kSummaryBudget = 6'000'000;
     static constexpr int kMaximumPointsPerScreen = 1'000'000;
     static constexpr int kMaximumPrecision = 15;
 
@@ -68,6 +73,11 @@ public:
     int pointsPerScreen() const { return pointsPerScreen_; }
     void setPointsPerScreen(int points);
     int traceCount() const { return static_cast<int>(traces_.size()); }
+    // The memory cap, in raw points and summaries shared by the traces; the defaults above unless set. A new
+    // cap clears every trace, as a new trace count does. Zero leaves that part as it is.
+    void setHistoryBudget(size_t points, size_t summaries);
+    size_t pointBudget() const { return pointBudget_; }
+    size_t summaryBudget() const { return summaryBudget_; }
     // A new trace count clears every trace and restarts the time axis.
     void setTraceCount(int traces);
     // The range in volts, as set; the axis shows it through the traces' scalings.
@@ -171,6 +181,8 @@ private:
     ScaleMap Scale() const;
 
     std::vector<TraceHistory> traces_;
+    size_t pointBudget_ = kPointBudget;
+    size_t summaryBudget_ = kSummaryBudget;
     ChartView view_;
     ChartCursors cursors_;
     TimeAnchor anchor_;

@@ -32,6 +32,18 @@ private:
 
 bool BothHeld(double before, double after) { return !std::isnan(before) && !std::isnan(after); }
 
+// A column's edge in the summarised span takes its group's edge point when the column's edge is the
+// group's, as it is when a column spans whole groups; otherwise the group's mean stands in.
+double EdgeValue(const TraceHistory &history, int64_t index, bool leftEdge) {
+    if (index < 0 || index >= static_cast<int64_t>(history.OldestIndex())) return PointAt(history, index);
+    const GroupSummary *group = history.SummaryAt(static_cast<uint64_t>(index));
+    if (!group) return NAN;
+    const uint64_t offset = static_cast<uint64_t>(index) % SummaryRing::kGroupPoints;
+    if (leftEdge && offset == 0) return group->first;
+    if (!leftEdge && offset == SummaryRing::kGroupPoints - 1) return group->last;
+    return group->Mean();
+}
+
 QPointF AtX(QPointF from, QPointF to, double x) {
     return {x, from.y() + (to.y() - from.y()) * (x - from.x()) / (to.x() - from.x())};
 }
@@ -81,10 +93,15 @@ void SummariseColumns(const TraceHistory &history, const ScaleMap &map, int from
         float lowest = 0, highest = 0;
         if (end <= std::max<int64_t>(first, 0)) continue;
         if (!history.Extent(static_cast<uint64_t>(std::max<int64_t>(first, 0)), static_cast<uint64_t>(end), lowest, highest)) continue;
-        const double firstValue = PointAt(history, first);
-        const bool joins = column >= 0 && BothHeld(PointAt(history, first - 1), firstValue);
-        columns.push_back({column, firstValue, lowest, highest, PointAt(history, end - 1), joins});
+        const double firstValue = EdgeValue(history, first, true);
+        const bool joins = column >= 0 && BothHeld(EdgeValue(history, first - 1, false), firstValue);
+        columns.push_back({column, firstValue, lowest, highest, EdgeValue(history, end - 1, false), joins});
     }
+}
+
+bool ReachesSummaries(const TraceHistory &history, const ScaleMap &map, int64_t fromIndex) {
+    return history.OldestSummarisedIndex() < history.OldestIndex() &&
+           std::max(fromIndex, map.FirstIndex(0) - 1) < static_cast<int64_t>(history.OldestIndex());
 }
 
 void StrokeColumns(QPainter &painter, const std::vector<ColumnInk> &columns, const ScaleMap &map, std::vector<QLine> &lines) {

@@ -35,6 +35,10 @@ void WalkColumns(const TraceHistory &history, const ScaleMap &map, int64_t fromI
 void SummariseColumns(const TraceHistory &history, const ScaleMap &map, std::vector<ColumnInk> &columns);
 void SummariseColumns(const TraceHistory &history, const ScaleMap &map, int fromColumn, std::vector<ColumnInk> &columns);
 
+// Whether the columns from `fromIndex` reach back past the raw points into the summaries, which only
+// the summarised columns can draw, however few points a column holds.
+bool ReachesSummaries(const TraceHistory &history, const ScaleMap &map, int64_t fromIndex);
+
 // Raster: one call for the whole trace, as a call costs far more than the few pixels of each line.
 void StrokeColumns(QPainter &painter, const std::vector<ColumnInk> &columns, const ScaleMap &map, std::vector<QLine> &lines);
 // Vector: polylines through the middles of the same pixels, placed at `origin`.

@@ -34,6 +34,8 @@ public:
         block[slot % BlockSlots] = value;
     }
 
+    bool Made(size_t slot) const { return blocks_[slot / BlockSlots] != nullptr; }
+
     // Only slots already written may be read.
     const T &operator[](size_t slot) const { return blocks_[slot / BlockSlots][slot % BlockSlots]; }
 

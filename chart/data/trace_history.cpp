@@ -5,13 +5,15 @@
 
 namespace tovanek::chart {
 
-TraceHistory::TraceHistory(size_t capacity) : points_(std::max<size_t>(capacity, 1)), extents_(points_.size()) {
+TraceHistory::TraceHistory(size_t capacity, size_t summarySlots)
+    : points_(std::max<size_t>(capacity, 1)), extents_(points_.size()), summaries_(summarySlots) {
     points_.MakeBlock(0);
 }
 
 void TraceHistory::Append(double value) {
     points_.Set(nextSlot_, static_cast<float>(value));
     extents_.Stored({totalAppended_, nextSlot_}, points_);
+    summaries_.Add(totalAppended_, static_cast<float>(value));
     ++totalAppended_;
     if (++nextSlot_ == points_.size()) nextSlot_ = 0;
 }
@@ -43,11 +45,13 @@ std::vector<double> TraceHistory::Copy() const {
 }
 
 bool TraceHistory::Extent(uint64_t first, uint64_t last, float &lowest, float &highest) const {
-    first = std::max(first, OldestIndex());
+    first = std::max(first, OldestSummarisedIndex());
     last = std::min(last, totalAppended_);
     if (first >= last) return false;
     ValueRange range = ValueRange::Empty();
-    extents_.Widen(first, last, points_, range);
+    const uint64_t rawFirst = std::max(first, OldestIndex());
+    summaries_.Widen(first, std::min(last, rawFirst), range);
+    if (rawFirst < last) extents_.Widen(rawFirst, last, points_, range);
     if (range.HoldsNothing()) return false;
     lowest = range.lowest;
     highest = range.highest;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "chart/data/summary_ring.h"
 #include "chart/data/trace_extents.h"
 
 namespace tovanek::chart {
@@ -16,7 +17,9 @@ namespace tovanek::chart {
 // history costs memory only for the points it really holds, and growing never copies what is held.
 class TraceHistory {
 public:
-    explicit TraceHistory(size_t capacity);
+    // `capacity` raw points, and summaries of `summarySlots` groups of SummaryRing::kGroupPoints points
+    // that reach back beyond them; summaries cost memory only as groups complete.
+    explicit TraceHistory(size_t capacity, size_t summarySlots = 1);
 
     void Append(double value);
     // Leaves the indexes before `index` as gaps (NaN), so that the next point gets `index`; costs at most
@@ -32,11 +35,18 @@ public:
     uint64_t OldestIndex() const { return totalAppended_ - size(); }
     // Lowest and highest value among the held points with absolute indexes in [first, last); gaps (NaN)
     // and indexes not held are left out. False when there is no such value.
+    // Indexes before OldestIndex() that summaries still cover widen by their whole groups.
     bool Extent(uint64_t first, uint64_t last, float &lowest, float &highest) const;
+    // Absolute index of the oldest point that raw points or summaries still describe.
+    uint64_t OldestSummarisedIndex() const { return summaries_.OldestIndex(OldestIndex()); }
+    // The summary of the completed group holding `index`, nullptr when none is held.
+    const GroupSummary *SummaryAt(uint64_t index) const { return summaries_.Find(index); }
+    const SummaryRing &summaries() const { return summaries_; }
 
 private:
     PointRing points_;
     TraceExtents extents_;
+    SummaryRing summaries_;
     size_t nextSlot_ = 0;
     uint64_t totalAppended_ = 0;
 };
