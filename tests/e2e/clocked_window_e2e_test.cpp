@@ -2,6 +2,8 @@
 // reaches the chart and the file, each row at its sample's own time; CSV is refused where it cannot keep up.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -57,6 +59,15 @@ void ExpectEverySampleInTheFile(const CsvFile &file, size_t firstColumn, const C
 
 class ClockedWindowRecording : public WindowRecording {
 protected:
+    // The sample rates are remembered on exit: they go to settings of these tests' own, never to those
+    // the other end-to-end tests share, whose simulated faults strike timer-paced reads.
+    void SetUp() override {
+        WindowRecording::SetUp();
+        ASSERT_TRUE(configHome.isValid());
+        setenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit().constData(), 1);
+    }
+
+    QTemporaryDir configHome;
     // Both groups on their clocks with Record on, to a last read that takes all that arrived; the
     // program's exit status.
     int AcquireClockedAndRecord(ClockedGroupSeen &a, ClockedGroupSeen &b);
