@@ -28,7 +28,7 @@ with tempfile.TemporaryDirectory() as folder:
     assert values.shape == (len(rows), 3), (values.shape, len(rows))
     assert len(rows) >= 30, len(rows)
     for scan, row in enumerate(rows):
-        assert abs(times[scan] - float(row[0])) <= 0.5e-6, (scan, times[scan], row[0])
+        assert abs(times[scan] - float(row[0])) <= 0.5e-6 + 1e-12, (scan, times[scan], row[0])  # rounded to the microsecond
         for channel in range(3):
             expected = float(row[1 + channel])
             assert abs(values[scan, channel] - expected) <= 5e-9 * abs(expected), (scan, channel)
