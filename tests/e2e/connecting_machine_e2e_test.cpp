@@ -46,8 +46,8 @@ TEST(ConnectingMachineWindow, AStartWaitsOnThePanelAndBeginsWhenTheMachineAnswer
         EXPECT_FALSE(program.TimerEnabled());
         // The window keeps serving its events, the poll's ticks among them, while the machine is silent.
         const uint64_t pollsBefore = ConnectionPolls();
-        program.Pause(300);
-        EXPECT_GT(ConnectionPolls(), pollsBefore);
+        EXPECT_TRUE(program.WaitFor([&] { return ConnectionPolls() > pollsBefore; }, 5000))
+            << "no poll of the connection came while the machine was silent";
         EXPECT_EQ(StatusText(), waiting);
         iiod.resume();
         ASSERT_TRUE(program.WaitFor([&] { return program.PointsHeld(PANEL_CHART_A) >= 3; }, 15000))
