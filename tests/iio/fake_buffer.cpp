@@ -47,23 +47,23 @@ SampleType parseType(const std::string &type) {
 
 }  // namespace
 
-void addStreamingDevice(const StreamingDeviceSpec &spec) {
-    FakeSysfs::write(spec.id, "name", "adc");
-    FakeSysfs::write(spec.id, "in_voltage_scale", std::to_string(spec.scale));
-    for (int channel = 0; channel < spec.channels; ++channel) {
+void addStreamingDevice(const FakeStreamingDevice &fake) {
+    FakeSysfs::write(fake.id, "name", "adc");
+    FakeSysfs::write(fake.id, "in_voltage_scale", std::to_string(fake.scale));
+    for (int channel = 0; channel < fake.channels; ++channel) {
         const std::string prefix = "in_voltage" + std::to_string(channel);
-        FakeSysfs::write(spec.id, prefix + "_raw", "0");
-        FakeSysfs::write(spec.id, "scan_elements/" + prefix + "_en", "0");
-        FakeSysfs::write(spec.id, "scan_elements/" + prefix + "_index", std::to_string(channel));
-        FakeSysfs::write(spec.id, "scan_elements/" + prefix + "_type", spec.type);
+        FakeSysfs::write(fake.id, prefix + "_raw", "0");
+        FakeSysfs::write(fake.id, "scan_elements/" + prefix + "_en", "0");
+        FakeSysfs::write(fake.id, "scan_elements/" + prefix + "_index", std::to_string(channel));
+        FakeSysfs::write(fake.id, "scan_elements/" + prefix + "_type", fake.type);
     }
-    FakeSysfs::write(spec.id, "buffer/enable", "0");
-    FakeSysfs::write(spec.id, "buffer/length", "0");
-    FakeSysfs::write(spec.id, "buffer/watermark", "1");
-    if (spec.withSamplingFrequency) {
-        FakeSysfs::write(spec.id, "sampling_frequency", "1");
+    FakeSysfs::write(fake.id, "buffer/enable", "0");
+    FakeSysfs::write(fake.id, "buffer/length", "0");
+    FakeSysfs::write(fake.id, "buffer/watermark", "1");
+    if (fake.withSamplingFrequency) {
+        FakeSysfs::write(fake.id, "sampling_frequency", "1");
     }
-    const std::string node = devicePath(spec.id);
+    const std::string node = devicePath(fake.id);
     if (mkfifo(node.c_str(), 0600) != 0 && errno != EEXIST) {
         throw std::runtime_error("cannot make the FIFO " + node);
     }

@@ -8,7 +8,7 @@
 
 namespace tovanek::daq::test {
 
-struct StreamingDeviceSpec {
+struct FakeStreamingDevice {
     std::string id = "iio:device0";
     int channels = 3;
     std::string type = "le:s12/16>>4";  // every channel's scan_elements type
@@ -18,7 +18,7 @@ struct StreamingDeviceSpec {
 
 // Writes the device into the fake tree (which must be mounted with --device-nodes) and makes
 // its FIFO.
-void addStreamingDevice(const StreamingDeviceSpec &spec);
+void addStreamingDevice(const FakeStreamingDevice &fake);
 
 // The test's end of a device's FIFO. It is opened for reading and writing, as the device's
 // reader opens it too, so the samples written stay in the pipe until they are read, and

@@ -17,7 +17,7 @@ namespace {
 
 using DriverClock = std::chrono::steady_clock;
 
-const StreamingDeviceSpec kAdc{"iio:device0", 2, "le:s12/16>>4", 2.0, true};
+const FakeStreamingDevice kAdc{"iio:device0", 2, "le:s12/16>>4", 2.0, true};
 
 std::string driverErrorText() {
     std::array<char, 1024> text{};

@@ -93,13 +93,13 @@ protected:
         FakeSysfs::clear();
     }
 
-    Device &discover(const StreamingDeviceSpec &spec, bool throughIiod) {
+    Device &discover(const FakeStreamingDevice &fake, bool throughIiod) {
         if (node_) {
             node_->remove();  // a fresh FIFO, empty of anything an earlier case left
             node_.reset();
         }
-        addStreamingDevice(spec);
-        node_ = std::make_unique<DeviceNode>(spec.id);
+        addStreamingDevice(fake);
+        node_ = std::make_unique<DeviceNode>(fake.id);
         EXPECT_TRUE(node_->isOpen());
         if (throughIiod) {
             std::string error;
@@ -130,21 +130,21 @@ protected:
 };
 
 TEST_P(IioStreamBothWays, EverySampleComesOutInOrderInVolts) {
-    const StreamingDeviceSpec spec;
-    Device &device = discover(spec, throughIiod());
+    const FakeStreamingDevice fake;
+    Device &device = discover(fake, throughIiod());
     // The task reads two of the three channels, in an order of its own, through a buffer that the
     // samples go round twenty times.
     const std::vector<uint32_t> channels{2, 0};
     auto stream = open(device, {channels, {{-4.096, 4.094}, {-4.096, 4.094}}, 50000.0, 1000});
     ASSERT_TRUE(stream);
     EXPECT_DOUBLE_EQ(stream->rate(), 50000.0);
-    EXPECT_EQ(readFile(spec.id, "sampling_frequency"), "50000.000000");
+    EXPECT_EQ(readFile(fake.id, "sampling_frequency"), "50000.000000");
     stream->start();
     const uint64_t chunk = 500;  // two of the reader's blocks of 250 scans
     const uint64_t scans = 40 * chunk;
     std::vector<double> all;
     for (uint64_t first = 0; first < scans; first += chunk) {
-        ASSERT_TRUE(node_->write(patternScans(first, chunk, {0, 2}, spec.type)));
+        ASSERT_TRUE(node_->write(patternScans(first, chunk, {0, 2}, fake.type)));
         const Collected got = collect(*stream, channels.size(), chunk, std::chrono::seconds(10));
         ASSERT_EQ(got.status, DAQ_SUCCESS) << got.error;
         all.insert(all.end(), got.scans.begin(), got.scans.end());
@@ -152,30 +152,30 @@ TEST_P(IioStreamBothWays, EverySampleComesOutInOrderInVolts) {
     ASSERT_EQ(all.size(), scans * channels.size());
     for (uint64_t scan = 0; scan < scans; ++scan) {
         for (size_t c = 0; c < channels.size(); ++c) {
-            ASSERT_DOUBLE_EQ(all[scan * channels.size() + c], patternRaw(scan, channels[c]) * spec.scale / 1000.0)
+            ASSERT_DOUBLE_EQ(all[scan * channels.size() + c], patternRaw(scan, channels[c]) * fake.scale / 1000.0)
                 << "scan " << scan << ", channel ai" << channels[c];
         }
     }
     EXPECT_EQ(stream->acquired(), scans);
     EXPECT_EQ(stream->position(), scans);
-    EXPECT_EQ(readFile(spec.id, "scan_elements/in_voltage1_en"), "0");
+    EXPECT_EQ(readFile(fake.id, "scan_elements/in_voltage1_en"), "0");
     stream->stop();
     // iiod lets go of the device once it sees the connection close, a moment later.
     const auto disabledBy = StreamClock::now() + std::chrono::seconds(5);
-    while (readFile(spec.id, "buffer/enable") != "0" && StreamClock::now() < disabledBy) {
+    while (readFile(fake.id, "buffer/enable") != "0" && StreamClock::now() < disabledBy) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ(readFile(spec.id, "buffer/enable"), "0");
+    EXPECT_EQ(readFile(fake.id, "buffer/enable"), "0");
 }
 
 TEST_P(IioStreamBothWays, OverrunFailsTheNextReadUntilRestarted) {
-    const StreamingDeviceSpec spec;
-    Device &device = discover(spec, throughIiod());
+    const FakeStreamingDevice fake;
+    Device &device = discover(fake, throughIiod());
     auto stream = open(device, {{0}, {{-4.096, 4.094}}, 1000.0, 100});
     ASSERT_TRUE(stream);
     stream->start();
     // The caller reads nothing while 1000 scans arrive for a buffer of 100.
-    ASSERT_TRUE(node_->write(patternScans(0, 1000, {0}, spec.type)));
+    ASSERT_TRUE(node_->write(patternScans(0, 1000, {0}, fake.type)));
     const auto waitUntil = StreamClock::now() + std::chrono::seconds(10);
     while (stream->acquired() < 1000 && StreamClock::now() < waitUntil) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -192,7 +192,7 @@ TEST_P(IioStreamBothWays, OverrunFailsTheNextReadUntilRestarted) {
                         "old buffer's connection closed under it (libiio reads fail with EBADF)";
     stream->stop();
     stream->start();
-    ASSERT_TRUE(node_->write(patternScans(0, 10, {0}, spec.type)));
+    ASSERT_TRUE(node_->write(patternScans(0, 10, {0}, fake.type)));
     const Collected again = collect(*stream, 1, 10, std::chrono::seconds(10));
     EXPECT_EQ(again.status, DAQ_SUCCESS) << again.error;
     EXPECT_EQ(again.scans.size(), 10u);
@@ -213,11 +213,11 @@ TEST_F(IioStreamTest, EachChannelFormatConvertsToVolts) {
     for (const FormatCase &test : cases) {
         SCOPED_TRACE(test.type + std::string(" raw ") + std::to_string(test.raw));
         FakeSysfs::clear();
-        const StreamingDeviceSpec spec{"iio:device0", 2, test.type, 0.5, true};
-        Device &device = discover(spec, false);
+        const FakeStreamingDevice fake{"iio:device0", 2, test.type, 0.5, true};
+        Device &device = discover(fake, false);
         std::vector<uint8_t> bytes;
-        appendSample(spec.type, test.raw, bytes);
-        appendSample(spec.type, 0, bytes);
+        appendSample(fake.type, test.raw, bytes);
+        appendSample(fake.type, 0, bytes);
         ASSERT_TRUE(node_->write(bytes));
         auto stream = open(device, {{0, 1}, {{-1, 1}, {-1, 1}}, 100.0, 10});
         ASSERT_TRUE(stream);
@@ -231,15 +231,15 @@ TEST_F(IioStreamTest, EachChannelFormatConvertsToVolts) {
 }
 
 TEST_F(IioStreamTest, VanishedLocalDeviceFailsTheNextReadAndStopIsPrompt) {
-    const StreamingDeviceSpec spec;
-    Device &device = discover(spec, false);
+    const FakeStreamingDevice fake;
+    Device &device = discover(fake, false);
     auto stream = open(device, {{0}, {{-4.096, 4.094}}, 1000.0, 1000});
     ASSERT_TRUE(stream);
     stream->start();
-    ASSERT_TRUE(node_->write(patternScans(0, 10, {0}, spec.type)));
+    ASSERT_TRUE(node_->write(patternScans(0, 10, {0}, fake.type)));
     ASSERT_EQ(collect(*stream, 1, 10, std::chrono::seconds(5)).scans.size(), 10u);
     node_->remove();
-    FakeSysfs::removeDevice(spec.id);
+    FakeSysfs::removeDevice(fake.id);
     const Collected got = awaitFailure(*stream, kGoneWithin);
     EXPECT_EQ(got.status, DAQ_ERROR_DEVICE_GONE);
     EXPECT_EQ(got.error, "device \"adc\" is gone: this machine no longer offers iio:device0 (its buffer read "
@@ -247,7 +247,7 @@ TEST_F(IioStreamTest, VanishedLocalDeviceFailsTheNextReadAndStopIsPrompt) {
 
     // A stop cancels a refill that waits for samples that never come.
     FakeSysfs::clear();
-    Device &quiet = discover(spec, false);
+    Device &quiet = discover(fake, false);
     auto waiting = open(quiet, {{0}, {{-4.096, 4.094}}, 1000.0, 1000});
     waiting->start();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -271,12 +271,12 @@ TEST_F(IioStreamTest, MachineThatDropsOrFallsSilentMidStreamFailsTheNextRead) {
         SCOPED_TRACE(test.what);
         iiod_.kill();
         FakeSysfs::clear();
-        const StreamingDeviceSpec spec;
-        Device &device = discover(spec, true);
+        const FakeStreamingDevice fake;
+        Device &device = discover(fake, true);
         auto stream = open(device, {{0}, {{-4.096, 4.094}}, 1000.0, 1000});
         ASSERT_TRUE(stream);
         stream->start();
-        ASSERT_TRUE(node_->write(patternScans(0, 10, {0}, spec.type)));
+        ASSERT_TRUE(node_->write(patternScans(0, 10, {0}, fake.type)));
         ASSERT_EQ(collect(*stream, 1, 10, std::chrono::seconds(5)).scans.size(), 10u);
         (iiod_.*test.drop)();
         const Collected got = awaitFailure(*stream, kGoneWithin);
@@ -301,13 +301,13 @@ TEST_F(IioStreamTest, TheRateGoesWhereTheDeviceKeepsIt) {
     for (const RateCase &test : cases) {
         SCOPED_TRACE(test.what);
         FakeSysfs::clear();
-        StreamingDeviceSpec spec;
-        spec.withSamplingFrequency = false;
+        FakeStreamingDevice fake;
+        fake.withSamplingFrequency = false;
         for (const auto &[path, value] : test.extraFiles) {
             FakeSysfs::write(path.substr(0, path.find('/')), path.substr(path.find('/') + 1), value);
         }
         FakeSysfs::write(test.id, test.file, "1");
-        Device &device = discover(spec, false);
+        Device &device = discover(fake, false);
         auto stream = open(device, {{0}, {{-4.096, 4.094}}, 1234.0, 100});
         ASSERT_TRUE(stream);
         EXPECT_DOUBLE_EQ(stream->rate(), 1234.0);
@@ -316,7 +316,7 @@ TEST_F(IioStreamTest, TheRateGoesWhereTheDeviceKeepsIt) {
 }
 
 TEST_F(IioStreamTest, DevicesThatCannotStreamAreRefusedWithTheReason) {
-    StreamingDeviceSpec withoutRate;
+    FakeStreamingDevice withoutRate;
     withoutRate.withSamplingFrequency = false;
     Device &rateless = discover(withoutRate, false);
     std::unique_ptr<SampleStream> stream;
