@@ -67,8 +67,10 @@ void SpectrumControls::BuildMenu() {
     QMenu &windows = *menu_->addMenu("&Window");
     const std::pair<const char *, WindowKind> windowChoices[] = {{"Rectangular", WindowKind::Rectangular},
         {"Hann", WindowKind::Hann}, {"Flat-top", WindowKind::FlatTop}, {"Blackman-Harris", WindowKind::BlackmanHarris}};
-    for (const auto &[text, kind] : windowChoices)
+    for (const auto &[text, choice] : windowChoices) {
+        const WindowKind kind = choice;
         AddChoice(windows, text, [kind](auto &s) { return s.window == kind; }, [kind](auto &s) { s.window = kind; });
+    }
     QMenu &averaging = *menu_->addMenu("&Averaging");
     const std::tuple<const char *, AveragingMode, size_t, double> averagingChoices[] = {
         {"None", AveragingMode::None, 1, 0.1}, {"Linear over 4", AveragingMode::Linear, 4, 0.1},
@@ -86,8 +88,10 @@ void SpectrumControls::BuildMenu() {
     QMenu &scales = *menu_->addMenu("S&cale");
     const std::pair<const char *, SpectrumScale> scaleChoices[] = {{"RMS in decibels", SpectrumScale::DecibelRms},
         {"Noise density (per √Hz)", SpectrumScale::DensityPerRootHz}, {"Linear RMS", SpectrumScale::LinearRms}};
-    for (const auto &[text, scale] : scaleChoices)
+    for (const auto &[text, choice] : scaleChoices) {
+        const SpectrumScale scale = choice;
         AddChoice(scales, text, [scale](auto &s) { return s.scale == scale; }, [scale](auto &s) { s.scale = scale; });
+    }
     QMenu &axis = *menu_->addMenu("&Frequency axis");
     AddChoice(axis, "Linear", [](auto &s) { return !s.logarithmicFrequency; }, [](auto &s) { s.logarithmicFrequency = false; });
     AddChoice(axis, "Logarithmic", [](auto &s) { return s.logarithmicFrequency; }, [](auto &s) { s.logarithmicFrequency = true; });
