@@ -49,11 +49,11 @@ build_packages_and_the_last_trees() {
   scripts/fuzz.sh --build-only
 }
 
+# Every test runs once, under AddressSanitizer and UndefinedBehaviorSanitizer: on two cores a second,
+# unsanitized run of the same suite would cost more than the rest of CI. The optimised build is still
+# checked: the packages are built from it, and their test runs the installed program.
 run_tests() {
-  build default
-  start_in_background build sanitize
-  ctest --preset default
-  finish_background "the sanitizer build"
+  build sanitize
   start_in_background build_packages_and_the_last_trees
   ctest --preset sanitize
   finish_background "the package, ThreadSanitizer and fuzzing builds"
