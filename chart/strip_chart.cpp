@@ -111,9 +111,11 @@ void StripChart::setHistoryBudget(size_t points, size_t summaries) {
 void StripChart::ResetHistory(size_t traces) {
     const size_t held = std::max<size_t>(1, pointBudget_ / traces);
     const size_t summarised = std::max<size_t>(1, summaryBudget_ / traces);
+    const double groupsAtStart = std::ceil(kSummariesMadeAtStartSeconds / xGain_ / SummaryRing::kGroupPoints) + 1;
+    const size_t madeAtStart = groupsAtStart < static_cast<double>(summarised) ? static_cast<size_t>(groupsAtStart) : summarised;
     traces_.clear();
     traces_.reserve(traces);
-    for (size_t trace = 0; trace < traces; ++trace) traces_.emplace_back(held, summarised);
+    for (size_t trace = 0; trace < traces; ++trace) traces_.emplace_back(held, summarised, madeAtStart);
     pendingPoints_.assign(traces, 0);
     palette_.Fit(static_cast<int>(traces));
     palette_.ShowAll();

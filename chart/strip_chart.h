@@ -58,6 +58,10 @@ public:
     // made as groups complete: at most 240 MB per chart, so both charts with their raw points stay under
     // 660 MB, well within the 1 GiB cap.
     static constexpr size_t kSummaryBudget = 6'000'000;
+    // The summaries of this much of a run, at the chart's rate and within the budget, take their memory
+    // at Start: a fast run's memory then stays flat for twenty minutes instead of growing from its first
+    // second. Past that the rest of the budget is made as it fills; at timer rates that is a few KB a second.
+    static constexpr double kSummariesMadeAtStartSeconds = 20 * 60;
     static constexpr int kMaximumPointsPerScreen = 1'000'000;
     static constexpr int kMaximumPrecision = 15;
 

@@ -13,6 +13,11 @@ build() {  # preset
   cmake --build --preset "$1" -j"$(nproc)"
 }
 
+# Where CI's time goes: each step's start, in minutes and seconds since the set-up began.
+step() {
+  printf '== %02d:%02d %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$1"
+}
+
 run_program() {
   build run
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
@@ -53,15 +58,22 @@ build_packages_and_the_last_trees() {
 # unsanitized run of the same suite would cost more than the rest of CI. The optimised build is still
 # checked: the packages are built from it, and their test runs the installed program.
 run_tests() {
+  step "building the sanitizer tree"
   build sanitize
   start_in_background build_packages_and_the_last_trees
+  step "the tests under the sanitizers"
   ctest --preset sanitize
+  step "waiting for the package, ThreadSanitizer and fuzzing builds"
   finish_background "the package, ThreadSanitizer and fuzzing builds"
   # Built, passed by lintian, and used unpacked.
+  step "the packages"
   tests/package/debian_packages_test.sh build-package
   # The driver is called from several threads: its own tests again under ThreadSanitizer.
+  step "the driver's tests under ThreadSanitizer"
   ctest --preset tsan
+  step "fuzzing"
   scripts/fuzz.sh
+  step "done"
 }
 
 case "${1:-}" in

@@ -28,6 +28,11 @@ public:
         blocks_[block] = std::unique_ptr<T[]>(new T[count]);
     }
 
+    // Makes the blocks of the first `count` slots now rather than as they are first written.
+    void MakeFirst(size_t count) {
+        for (size_t block = 0; block * BlockSlots < std::min(count, slots_); ++block) MakeBlock(block);
+    }
+
     void Set(size_t slot, const T &value) {
         std::unique_ptr<T[]> &block = blocks_[slot / BlockSlots];
         if (!block) MakeBlock(slot / BlockSlots);

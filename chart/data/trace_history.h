@@ -18,8 +18,9 @@ namespace tovanek::chart {
 class TraceHistory {
 public:
     // `capacity` raw points, and summaries of `summarySlots` groups of SummaryRing::kGroupPoints points
-    // that reach back beyond them; summaries cost memory only as groups complete.
-    explicit TraceHistory(size_t capacity, size_t summarySlots = 1);
+    // that reach back beyond them; summaries cost memory as groups complete, but for the first
+    // `summariesMadeAtOnce`, made now.
+    explicit TraceHistory(size_t capacity, size_t summarySlots = 1, size_t summariesMadeAtOnce = 0);
 
     void Append(double value);
     // Leaves the indexes before `index` as gaps (NaN), so that the next point gets `index`; costs at most

@@ -11,6 +11,7 @@
 
 #include "acquisition_state.h"
 #include "control_catalogue.h"
+#include "daq.h"
 #include "loopback_peers.h"
 #include "panel/panel_registry.h"
 #include "program_session.h"
@@ -20,8 +21,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // Less than the probe and network time-outs the driver gives a machine that never answers.
 constexpr auto kWellBeforeGivingUp = std::chrono::seconds(3);
+constexpr size_t kStatesSize = 4096;
 using tovanek::daq::test::HungPeer;
 using tovanek::daq::test::refusingUri;
+
+std::string MachineStates() {
+    char states[kStatesSize] = "";
+    return DaqGetMachineStates(states, sizeof states) >= 0 ? states : "";
+}
 
 std::string ConnectionStatus() {
     return tovanek::ui::FindControlAs<QLabel>(acquisitionState.panelHandle, PANEL_CONNECT_STATUS)->text().toStdString();
@@ -33,13 +40,12 @@ TEST(RemoteStartUp, TheWindowIsUpAtOnceAndAStartNamingAHungMachineWaitsThenSaysW
     unsetenv("TOVANEK_DAQ_IIO");
     UseDriverConfiguration("[iio]\nlocal = false\n[[iio.remote]]\nname = \"bench2\"\nuri = \"" + hung.uri() +
                            "\"\n[[iio.remote]]\nname = \"bench3\"\nuri = \"" + refusingUri() + "\"\n");
-    const auto launched = Clock::now();
-    Clock::duration upAfter{};
+    std::string statesWhenUp;
     Clock::duration pressTook{};
     Clock::time_point closed;
     std::string waitingText;
     const int status = ProgramSession::Run([&](ProgramSession &program) {
-        upAfter = Clock::now() - launched;
+        statesWhenUp = MachineStates();
         EXPECT_TRUE(QApplication::activeWindow() != nullptr || !QApplication::topLevelWidgets().isEmpty());
         program.SetText(PANEL_CHANNEL_A, "bench2.ads1015/ai0");
         program.SetText(PANEL_CHANNEL_B, "Sim2/ai0");
@@ -61,11 +67,12 @@ TEST(RemoteStartUp, TheWindowIsUpAtOnceAndAStartNamingAHungMachineWaitsThenSaysW
         closed = Clock::now();
         program.Close();
     });
-    // The times are bounded only against that machine's give-up time, several seconds, so that a loaded
-    // test machine cannot fail them; how fast the window comes up is a benchmark's business.
+    // The window's coming up is bounded by the hung machine's own state, not by a time that a loaded
+    // sanitizer run can exceed; how fast it comes up is a benchmark's business. The other times are
+    // bounded only against that machine's give-up time, several seconds.
     EXPECT_EQ(status, 0);
+    EXPECT_NE(statesWhenUp.find("bench2: still connecting"), std::string::npos) << statesWhenUp;
     EXPECT_EQ(waitingText, "connecting to bench2\xE2\x80\xA6");
-    EXPECT_LT(upAfter, kWellBeforeGivingUp);
     EXPECT_LT(pressTook, kWellBeforeGivingUp) << "Start must not wait for the machine";
     EXPECT_LT(Clock::now() - closed, kWellBeforeGivingUp);
 }

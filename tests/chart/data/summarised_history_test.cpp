@@ -109,4 +109,23 @@ TEST(SummarisedHistory, GroupSummaryGivesMeanAndEdgesAndSkipsLeaveNoStaleGroup) 
     EXPECT_FALSE(history.Extent(history.OldestSummarisedIndex(), 20 * kGroup, lowest, highest));
 }
 
+// Slots made at Start hold no group until one is written: across a skip the groups passed over stay
+// absent, exactly as in a ring whose slots are made as they fill.
+TEST(SummarisedHistory, SummariesMadeAtStartReadAsThoseMadeAsTheyFill) {
+    TraceHistory asTheyFill(2 * kGroup, 16), atStart(2 * kGroup, 16, 16);
+    for (TraceHistory *history : {&asTheyFill, &atStart}) {
+        for (uint64_t index = 0; index < 3 * kGroup; ++index) history->Append(std::sin(index * 0.01));
+        history->SkipTo(9 * kGroup + 7);
+        for (uint64_t index = 0; index < 2 * kGroup; ++index) history->Append(std::cos(index * 0.01));
+    }
+    for (uint64_t group = 0; group < 16; ++group) {
+        const GroupSummary *expected = asTheyFill.SummaryAt(group * kGroup);
+        const GroupSummary *found = atStart.SummaryAt(group * kGroup);
+        ASSERT_EQ(found == nullptr, expected == nullptr) << "group " << group;
+        if (!expected) continue;
+        EXPECT_EQ(found->count, expected->count) << "group " << group;
+        EXPECT_EQ(found->sum, expected->sum) << "group " << group;
+    }
+}
+
 }  // namespace
