@@ -1,0 +1,20 @@
+// A marker on a chart's time axis: a moment someone noted, with an optional short text.
+#ifndef TOVANEK_CHART_CHART_MARKER_H
+#define TOVANEK_CHART_CHART_MARKER_H
+
+#include <QString>
+
+namespace tovanek::chart {
+
+struct ChartMarker {
+    // On the chart's own time axis: point index × seconds per point.
+    double seconds = 0;
+    QString text;
+};
+
+// "12.345 s" and the text, if any: how a list and a screen reader name a marker.
+QString MarkerLabel(const ChartMarker &marker);
+
+}  // namespace tovanek::chart
+
+#endif
