@@ -3,6 +3,7 @@
 #define TOVANEK_CHART_CHART_MARKER_H
 
 #include <QString>
+#include <vector>
 
 namespace tovanek::chart {
 
@@ -14,6 +15,9 @@ struct ChartMarker {
 
 // "12.345 s" and the text, if any: how a list and a screen reader name a marker.
 QString MarkerLabel(const ChartMarker &marker);
+// What a screen reader hears of the markers from `first` to `last` seconds (`markers` in time order):
+// "Markers shown: …." naming the first few, or "" when none is shown.
+QString DescribeMarkers(const std::vector<ChartMarker> &markers, double first, double last);
 
 }  // namespace tovanek::chart
 

@@ -133,6 +133,7 @@ void StripChart::SetMarkers(std::vector<ChartMarker> markers) {
                      [](const ChartMarker &one, const ChartMarker &other) { return one.seconds < other.seconds; });
     markers_ = std::move(markers);
     update(AxesArea());
+    DescribeNow();
     emit markersChanged();
 }
 
@@ -142,6 +143,7 @@ void StripChart::AddMarker(ChartMarker marker) {
                                         [](double seconds, const ChartMarker &each) { return seconds < each.seconds; });
     markers_.insert(after, std::move(marker));
     update(AxesArea());
+    DescribeNow();
     emit markersChanged();
 }
 
@@ -324,6 +326,9 @@ void StripChart::DescribeNow() {
     // A screen reader hears the measurement that the plot shows between cursors A and B.
     const QStringList measured = cursors_.MeasureLines(Contents());
     QString description = measured.isEmpty() ? DescribeChart(facts) : DescribeChart(facts) + " " + measured.join(", ") + ".";
+    const double leftSeconds = static_cast<double>(span.rightIndex - span.points + 1) * xGain_;
+    if (const QString markers = DescribeMarkers(markers_, leftSeconds, rightSeconds); !markers.isEmpty())
+        description += " " + markers;
     const QString analysed = analysis_->Describe();
     setAccessibleDescription(analysed.isEmpty() ? description : description + " " + analysed);
 }

@@ -1,4 +1,4 @@
-// Markers on a chart: drawn at their time live, held and scrolled back, kept in time order, placed by a
+// Markers on a chart: drawn and told at their time live, held and scrolled back, kept in time order, placed by a
 // schedule's clock, and the "Markers" list that jumps every followed chart to one.
 #include <QSignalSpy>
 #include <QTest>
@@ -42,6 +42,8 @@ TEST_F(ChartMarkers, AMarkerIsDrawnAtItsTimeLiveHeldAndScrolledBack) {
     AppendFlat(300);
     chart->AddMarker({25.0, "valve open"});
     EXPECT_GT(MarkerInkAt(250), PlotHeight() / 2) << "live";
+    EXPECT_TRUE(chart->accessibleDescription().contains("Markers shown: 25.000 s  valve open."))
+        << chart->accessibleDescription().toStdString();
 
     QTest::keyClick(chart.get(), Qt::Key_Space);
     ASSERT_TRUE(viewport().View().IsPaused());
@@ -53,6 +55,9 @@ TEST_F(ChartMarkers, AMarkerIsDrawnAtItsTimeLiveHeldAndScrolledBack) {
     QTest::keyClick(chart.get(), Qt::Key_PageUp);
     EXPECT_GT(MarkerInkAt(50), PlotHeight() / 2) << "scrolled back";
     EXPECT_EQ(MarkerInkAt(250), 0) << "a marker outside the span is not drawn";
+    // What a screen reader hears follows the view a few times a second.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chart->accessibleDescription().contains("Markers shown: 5.000 s."); }, 2000))
+        << chart->accessibleDescription().toStdString();
 }
 
 TEST_F(ChartMarkers, MarkersKeepTimeOrderAndANewHistoryStartsWithout) {
