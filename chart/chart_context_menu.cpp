@@ -91,7 +91,8 @@ void ChartContextMenu::SaveImage() {
 // still there. The pool finishes a save in progress before the program ends.
 void ChartContextMenu::SaveData(bool betweenCursors) {
     const QString title = betweenCursors ? "Save data between A and B" : "Save data";
-    const QString path = QFileDialog::getSaveFileName(&chart_.Widget(), title, rows_->SuggestedName(), rows_->FileFilter());
+    const QString path =
+        QFileDialog::getSaveFileName(&chart_.Widget(), title, rows_->SuggestedName(), rows_->FileFilter());
     if (path.isEmpty()) return;
     const ChartCursors &cursors = chart_.Cursors();
     const auto a = cursors.Position(ChartCursors::Measure::A), b = cursors.Position(ChartCursors::Measure::B);

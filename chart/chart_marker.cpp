@@ -5,15 +5,6 @@
 #include <algorithm>
 
 namespace tovanek::chart {
-
-QString MarkerLabel(const ChartMarker &marker) {
-    const QString time = QString::number(marker.seconds, 'f', 3) + " s";
-    return marker.text.isEmpty() ? time : time + "  " + marker.text;
-}
-
-}  // namespace tovanek::chart
-
-namespace tovanek::chart {
 namespace {
 
 // More than this many are counted, not read out.
@@ -21,14 +12,24 @@ constexpr int kMarkersNamed = 5;
 
 }  // namespace
 
+QString MarkerLabel(const ChartMarker &marker) {
+    const QString time = QString::number(marker.seconds, 'f', 3) + " s";
+    return marker.text.isEmpty() ? time : time + "  " + marker.text;
+}
+
+std::vector<ChartMarker>::const_iterator FirstMarkerFrom(const std::vector<ChartMarker> &markers, double seconds) {
+    return std::lower_bound(markers.begin(), markers.end(), seconds,
+                            [](const ChartMarker &marker, double from) { return marker.seconds < from; });
+}
+
 QString DescribeMarkers(const std::vector<ChartMarker> &markers, double first, double last) {
-    const auto from = std::lower_bound(markers.begin(), markers.end(), first,
-                                       [](const ChartMarker &marker, double seconds) { return marker.seconds < seconds; });
     QStringList named;
     int more = 0;
-    for (auto marker = from; marker != markers.end() && marker->seconds <= last; ++marker) {
-        if (named.size() < kMarkersNamed) named << MarkerLabel(*marker);
-        else ++more;
+    for (auto marker = FirstMarkerFrom(markers, first); marker != markers.end() && marker->seconds <= last; ++marker) {
+        if (named.size() < kMarkersNamed)
+            named << MarkerLabel(*marker);
+        else
+            ++more;
     }
     if (named.isEmpty()) return {};
     if (more > 0) named << QString("and %1 more").arg(more);

@@ -32,12 +32,11 @@ void MarkerList::JumpTo(int position) {
 // The choice stays on the marker it named while markers are added after it; a new list starts unchosen.
 void MarkerList::Refill() {
     const int chosen = currentIndex();
-    const bool added = count() > 0;
     clear();
     if (charts_.empty() || !charts_.front()) return;
     const std::vector<ChartMarker> &markers = charts_.front()->Markers();
     for (const ChartMarker &marker : markers) addItem(MarkerLabel(marker));
-    setCurrentIndex(added && chosen < count() ? chosen : -1);
+    setCurrentIndex(chosen < count() ? chosen : -1);
     setAccessibleDescription(QString("%1 markers").arg(markers.size()));
 }
 

@@ -21,14 +21,12 @@ void PaintMarkers(QPainter &painter, const QRect &plot, const VisibleSpan &span,
     if (markers.empty() || !plot.isValid()) return;
     const ScaleMap map = span.Map(plot.width());
     // Half a column beyond each edge still shows a marker's line at that edge.
-    const double first = (map.IndexAtColumn(-0.5)) * secondsPerPoint;
-    const double last = (map.IndexAtColumn(plot.width() - 0.5)) * secondsPerPoint;
-    const auto from = std::lower_bound(markers.begin(), markers.end(), first,
-                                       [](const ChartMarker &marker, double seconds) { return marker.seconds < seconds; });
+    const double first = map.IndexAtColumn(-0.5) * secondsPerPoint;
+    const double last = map.IndexAtColumn(plot.width() - 0.5) * secondsPerPoint;
     painter.save();
     painter.setClipRect(plot);
     const QFontMetrics metrics(painter.font());
-    for (auto marker = from; marker != markers.end() && marker->seconds <= last; ++marker) {
+    for (auto marker = FirstMarkerFrom(markers, first); marker != markers.end() && marker->seconds <= last; ++marker) {
         const double column = std::round(map.ColumnOf(marker->seconds / secondsPerPoint));
         const int x = plot.left() + static_cast<int>(std::clamp(column, 0.0, plot.width() - 1.0));
         painter.setPen(QPen(MarkerColour(), 1));

@@ -153,7 +153,8 @@ double StripChart::AxisSecondsAt(double scheduleSeconds) const {
 }
 
 void StripChart::ShowMarker(int position) {
-    if (position >= 0 && static_cast<size_t>(position) < markers_.size()) CentreOn(markers_[static_cast<size_t>(position)].seconds);
+    if (position < 0 || static_cast<size_t>(position) >= markers_.size()) return;
+    CentreOn(markers_[static_cast<size_t>(position)].seconds);
 }
 
 void StripChart::CentreOn(double seconds) {

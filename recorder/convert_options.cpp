@@ -109,8 +109,8 @@ bool ResolveMarkerSpan(const tovanek::recording::RecordingInfo &info, ConvertOpt
                 " has no marker named \"" + marker + "\"";
         return false;
     };
-    if (!resolve("--from", options.fromMarker, options.span.from) || !resolve("--to", options.toMarker, options.span.to))
-        return false;
+    if (!resolve("--from", options.fromMarker, options.span.from)) return false;
+    if (!resolve("--to", options.toMarker, options.span.to)) return false;
     if (options.span.from <= options.span.to) return true;
     error = "--from must not be after --to (" + std::to_string(options.span.from) + " s and " +
             std::to_string(options.span.to) + " s)";

@@ -19,8 +19,9 @@ TEST_F(SequenceTest, MarkPutsOneMarkerOnEachChartAndTakesItsText) {
         const char *text;
         Calls calls;
     } cases[] = {
-        {"valve open", {"UiGetValue(1,41)", "UiAddChartMarker(1,15,valve open)", "UiAddChartMarker(1,21,valve open)",
-                        "UiSetCtrlText(1,41,)"}},
+        {"valve open",
+         {"UiGetValue(1,41)", "UiAddChartMarker(1,15,valve open)", "UiAddChartMarker(1,21,valve open)",
+          "UiSetCtrlText(1,41,)"}},
         {"", {"UiGetValue(1,41)", "UiAddChartMarker(1,15,)", "UiAddChartMarker(1,21,)"}},
     };
     for (const auto &c : cases) {

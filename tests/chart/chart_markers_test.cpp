@@ -56,8 +56,8 @@ TEST_F(ChartMarkers, AMarkerIsDrawnAtItsTimeLiveHeldAndScrolledBack) {
     EXPECT_GT(MarkerInkAt(50), PlotHeight() / 2) << "scrolled back";
     EXPECT_EQ(MarkerInkAt(250), 0) << "a marker outside the span is not drawn";
     // What a screen reader hears follows the view a few times a second.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chart->accessibleDescription().contains("Markers shown: 5.000 s."); }, 2000))
-        << chart->accessibleDescription().toStdString();
+    const auto told = [&] { return chart->accessibleDescription().contains("Markers shown: 5.000 s."); };
+    EXPECT_TRUE(QTest::qWaitFor(told, 2000)) << chart->accessibleDescription().toStdString();
 }
 
 TEST_F(ChartMarkers, MarkersKeepTimeOrderAndANewHistoryStartsWithout) {

@@ -154,8 +154,8 @@ TEST(RecorderInput, ClosedEmptyOrABackgroundTerminalLeavesTheRecordingWhole) {
     for (const Input input : {Input::Closed, Input::Empty, Input::BackgroundTerminal}) {
         SCOPED_TRACE(static_cast<int>(input));
         TempFolder folder;
-        const Recorder recorder =
-            StartRecorder(folder, input, {"--channels", "Sim1/ai0", "--interval", "20", "--duration", "0.5", "--output", "run.tvk"});
+        const Recorder recorder = StartRecorder(
+            folder, input, {"--channels", "Sim1/ai0", "--interval", "20", "--duration", "0.5", "--output", "run.tvk"});
         ASSERT_GT(recorder.pid, 0);
         // Typed at the terminal while the recorder runs in its background: neither read nor a reason to stop.
         if (input == Input::BackgroundTerminal) Send(recorder, "typed\n");

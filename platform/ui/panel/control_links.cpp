@@ -58,7 +58,8 @@ void FollowCharts(chart::MarkerList &list, const Panel &panel) {
 void LinkControls(Panel &panel) {
     for (const auto &[id, control] : panel.controls) {
         if (!control) continue;
-        if (auto *timer = LinkedControl<TimerControl>(panel, *control, "enabledWithTimer")) FollowTimer(*control, *timer);
+        if (auto *timer = LinkedControl<TimerControl>(panel, *control, "enabledWithTimer"))
+            FollowTimer(*control, *timer);
         auto *field = qobject_cast<QLineEdit *>(control.data());
         auto *button = LinkedControl<QAbstractButton>(panel, *control, "defaultButton");
         if (field && button) PressOnEnter(*field, *button);
