@@ -66,8 +66,9 @@ TEST_F(WindowRecording, MarkersAreDrawnListedJumpedToAndRecorded) {
         EXPECT_EQ(text->text(), "");
         program.Pause(100);
         program.SetText(PANEL_MARK_TEXT, "valve open");
+        // The press action clicks after showing the button down for a moment, as a mouse does.
         program.DoAccessibleAction(PANEL_MARK, QAccessibleActionInterface::pressAction());
-        program.Pause(100);
+        ASSERT_TRUE(program.WaitFor([&] { return MarkersOn(PANEL_CHART_A) == 3; }));
         program.Press(PANEL_MARK);
         EXPECT_EQ(MarkersOn(PANEL_CHART_A), 4u);
         EXPECT_EQ(MarkersOn(PANEL_CHART_B), 4u);
