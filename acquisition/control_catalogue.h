@@ -34,6 +34,9 @@ enum {
     PANEL_RECORD_CSV = 37,
     PANEL_RATE_A = 38,
     PANEL_RATE_B = 39,
+    PANEL_MARK = 40,
+    PANEL_MARK_TEXT = 41,
+    PANEL_MARKERS = 42,
 };
 
 #endif

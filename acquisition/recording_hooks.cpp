@@ -18,6 +18,7 @@
 #include "tovanek/version.h"
 
 using tovanek::recording::ChannelNames;
+using tovanek::recording::RecordingAddMarker;
 using tovanek::recording::RecordingAddScan;
 using tovanek::recording::RecordingBegin;
 using tovanek::recording::RecordingEnd;
@@ -116,11 +117,22 @@ void RecordAcquisitionStart(const GroupSettings *settingsA, const GroupSettings 
         BeginRecording();
 }
 
+double SecondsSinceStart(void)
+{
+    return (double)(MonotonicNs() - acquisitionState.recording.startNs) / 1e9;
+}
+
+void RecordMarker(double seconds, const char *text)
+{
+    if (acquisitionState.recording.active)
+        RecordingAddMarker(seconds, text);
+}
+
 void RecordScan(const ChannelGroup *groupA, const ChannelGroup *groupB)
 {
     if (!acquisitionState.recording.active)
         return;
-    const double seconds = (double)(MonotonicNs() - acquisitionState.recording.startNs) / 1e9;
+    const double seconds = SecondsSinceStart();
     if (AnyGroupClocked(groupA, groupB)) {
         RecordClockedRows(groupA, groupB, seconds);
         return;

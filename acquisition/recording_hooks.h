@@ -12,6 +12,10 @@ void RecordAcquisitionStart(const GroupSettings *settingsA, const GroupSettings 
 bool BeginRecording(void);
 /* The scans of a tick: one per group, or every scan a clocked group read; a group not read is null. */
 void RecordScan(const ChannelGroup *groupA, const ChannelGroup *groupB);
+/* Seconds since the running acquisition's Start, on the monotonic clock that times the file's rows. */
+double SecondsSinceStart(void);
+/* A marker at `seconds` since Start with its text, in the file if one is being written. */
+void RecordMarker(double seconds, const char *text);
 /* Ends the file, if any, with its last line saying how. */
 void EndRecording(const char *how);
 

@@ -5,6 +5,7 @@
 
 #include "acquisition_callbacks.h"
 #include "connecting_start.h"
+#include "mark_callback.h"
 #include "panel_callback.h"
 #include "recording_callbacks.h"
 
@@ -18,5 +19,6 @@ const UiCallbackEntry callbackTable[] = {
     {"RecordFormatCallback", RecordFormatCallback, NULL},
     {"RecordingPollCallback", RecordingPollCallback, NULL},
     {"ConnectPollCallback", ConnectPollCallback, NULL},
+    {"MarkCallback", MarkCallback, NULL},
     {NULL, NULL, NULL},
 };

@@ -71,7 +71,10 @@ void ChartContextMenu::Open(QPoint globalPosition) {
     QMenu menu(&chart_.Widget());
     menu.addAction("Save &image…", this, &ChartContextMenu::SaveImage);
     menu.addAction("&Copy image", this, [this] { CopyChartImage(chart_); });
-    if (rows_) menu.addAction("Save &data…", this, &ChartContextMenu::SaveData);
+    if (rows_) menu.addAction("Save &data…", this, [this] { SaveData(false); });
+    const ChartCursors &cursors = chart_.Cursors();
+    if (rows_ && cursors.Position(ChartCursors::Measure::A) && cursors.Position(ChartCursors::Measure::B))
+        menu.addAction("Save data &between A and B…", this, [this] { SaveData(true); });
     menu.exec(globalPosition);
 }
 
@@ -86,10 +89,15 @@ void ChartContextMenu::SaveImage() {
 // Copying the points is quick, but ten minutes of them make hundreds of megabytes of text: that is
 // written on the thread pool, so the ticks go on, and only a failure comes back, to the chart if it is
 // still there. The pool finishes a save in progress before the program ends.
-void ChartContextMenu::SaveData() {
-    const QString path = QFileDialog::getSaveFileName(&chart_.Widget(), "Save data", rows_->SuggestedName(), rows_->FileFilter());
+void ChartContextMenu::SaveData(bool betweenCursors) {
+    const QString title = betweenCursors ? "Save data between A and B" : "Save data";
+    const QString path =
+        QFileDialog::getSaveFileName(&chart_.Widget(), title, rows_->SuggestedName(), rows_->FileFilter());
     if (path.isEmpty()) return;
-    auto data = std::make_shared<const ChartData>(TakeChartData(chart_));
+    const ChartCursors &cursors = chart_.Cursors();
+    const auto a = cursors.Position(ChartCursors::Measure::A), b = cursors.Position(ChartCursors::Measure::B);
+    auto data = std::make_shared<const ChartData>(betweenCursors && a && b ? TakeChartData(chart_, *a, *b)
+                                                                           : TakeChartData(chart_));
     QPointer<QWidget> chart(&chart_.Widget());
     QThreadPool::globalInstance()->start([data, rows = rows_, path, chart] {
         QString error;

@@ -1,5 +1,6 @@
-// The chart's context menu: save or copy its image, save its held data. Opens on the right mouse
-// button, the Menu key or Shift+F10 while the chart has the focus.
+// The chart's context menu: save or copy its image, save its held data, or only the data between cursors
+// A and B while both are placed. Opens on the right mouse button, the Menu key or Shift+F10 while the
+// chart has the focus.
 #ifndef TOVANEK_CHART_CHART_CONTEXT_MENU_H
 #define TOVANEK_CHART_CHART_CONTEXT_MENU_H
 
@@ -27,7 +28,8 @@ protected:
 private:
     void Open(QPoint globalPosition);
     void SaveImage();
-    void SaveData();
+    // Every point held, or the span between the cursors.
+    void SaveData(bool betweenCursors);
 
     ChartViewport &chart_;
     std::shared_ptr<const ChartRowWriter> rows_;

@@ -71,7 +71,10 @@ bool SaveChartImage(ChartViewport &chart, const QString &path, QString &error) {
     return false;
 }
 
-ChartData TakeChartData(ChartViewport &chart) {
+ChartData TakeChartData(ChartViewport &chart) { return TakeChartData(chart, 0, INT64_MAX); }
+
+ChartData TakeChartData(ChartViewport &chart, int64_t first, int64_t last) {
+    if (first > last) std::swap(first, last);
     const ChartContents contents = chart.Contents();
     ChartData data;
     data.group = contents.group.toStdString();
@@ -88,10 +91,14 @@ ChartData TakeChartData(ChartViewport &chart) {
     if (contents.traces[0].totalAppended() > 0) data.firstPointTime = contents.firstPointTime;
     size_t held = SIZE_MAX;
     for (const TraceHistory &trace : contents.traces) held = std::min(held, trace.size());
-    data.firstIndex = contents.traces[0].totalAppended() - held;
+    const int64_t total = static_cast<int64_t>(contents.traces[0].totalAppended());
+    const int64_t from = std::clamp(first, total - static_cast<int64_t>(held), total);
+    const int64_t to = std::clamp(last >= total ? total : last + 1, from, total);
+    data.firstIndex = static_cast<uint64_t>(from);
     for (const TraceHistory &trace : contents.traces) {
         const std::vector<double> history = trace.Copy();
-        data.traces.emplace_back(history.end() - static_cast<std::ptrdiff_t>(held), history.end());
+        const auto end = history.end() - static_cast<std::ptrdiff_t>(total - to);
+        data.traces.emplace_back(end - static_cast<std::ptrdiff_t>(to - from), end);
     }
     return data;
 }

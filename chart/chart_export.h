@@ -44,7 +44,10 @@ struct ChartData {
     // The measurement table as shown when the data was taken; none when it was hidden.
     std::optional<MeasuredSpan> measurements;
 };
+// Every point held, or only those from index `first` to `last` (both included, in either order) that are
+// still held; times stay on the chart's axis either way.
 ChartData TakeChartData(ChartViewport &chart);
+ChartData TakeChartData(ChartViewport &chart, int64_t first, int64_t last);
 
 // How saved data reads: the chart knows its points, its owner the file format. Called from any thread.
 class ChartRowWriter {

@@ -79,6 +79,11 @@ void ChartView::ZoomTo(const LiveSpan &live, double firstIndex, double lastIndex
     Show(live, lastIndex, lastIndex - firstIndex);
 }
 
+void ChartView::CentreOn(const LiveSpan &live, double index) {
+    PauseAtLive(live);
+    Show(live, index + (frozen_.points - 1) / 2.0, frozen_.points);
+}
+
 void ChartView::ResetZoom(const LiveSpan &live) {
     if (!paused_) return;
     frozen_.yMinimum = live.yMinimum;

@@ -78,6 +78,8 @@ public:
     void ZoomValues(const LiveSpan &live, double factor, double anchorValue);
     // Shows exactly the points from `firstIndex` to `lastIndex` and the values between the two given.
     void ZoomTo(const LiveSpan &live, double firstIndex, double lastIndex, double lowest, double highest);
+    // Pauses with the point at `index` (fractional) in the middle, the width as it is.
+    void CentreOn(const LiveSpan &live, double index);
     // Back to the live span's width and value range, staying paused where the view is.
     void ResetZoom(const LiveSpan &live);
 

@@ -22,6 +22,7 @@
 #include "chart/chart_context_menu.h"
 #include "chart/chart_description.h"
 #include "chart/chart_input.h"
+#include "chart/marker_painter.h"
 #include "chart/pause_button.h"
 #include "chart/paused_plot.h"
 
@@ -123,8 +124,43 @@ void StripChart::ResetHistory(size_t traces) {
     // A new history holds none of the points that a held view or the cursors referred to.
     view_.SetPaused(Live(), false);
     cursors_.ClearMeasures();
+    SetMarkers({});
     RefreshLegend();
     RestartTimeAxis();
+}
+
+void StripChart::SetMarkers(std::vector<ChartMarker> markers) {
+    if (markers.empty() && markers_.empty()) return;
+    std::stable_sort(markers.begin(), markers.end(),
+                     [](const ChartMarker &one, const ChartMarker &other) { return one.seconds < other.seconds; });
+    markers_ = std::move(markers);
+    update(AxesArea());
+    DescribeNow();
+    emit markersChanged();
+}
+
+// Markers come in time order while live, so this is an append but for a marker set late.
+void StripChart::AddMarker(ChartMarker marker) {
+    const auto after = std::upper_bound(markers_.begin(), markers_.end(), marker.seconds,
+                                        [](double seconds, const ChartMarker &each) { return seconds < each.seconds; });
+    markers_.insert(after, std::move(marker));
+    update(AxesArea());
+    DescribeNow();
+    emit markersChanged();
+}
+
+double StripChart::AxisSecondsAt(double scheduleSeconds) const {
+    if (!anchor_.set) return scheduleSeconds;
+    return static_cast<double>(anchor_.index) * xGain_ + (scheduleSeconds - anchor_.seconds);
+}
+
+void StripChart::ShowMarker(int position) {
+    if (position < 0 || static_cast<size_t>(position) >= markers_.size()) return;
+    CentreOn(markers_[static_cast<size_t>(position)].seconds);
+}
+
+void StripChart::CentreOn(double seconds) {
+    if (std::isfinite(seconds)) view_.CentreOn(Live(), seconds / xGain_);
 }
 
 void StripChart::RestartTimeAxis() {
@@ -293,6 +329,9 @@ void StripChart::DescribeNow() {
     // A screen reader hears the measurement that the plot shows between cursors A and B.
     const QStringList measured = cursors_.MeasureLines(Contents());
     QString description = measured.isEmpty() ? DescribeChart(facts) : DescribeChart(facts) + " " + measured.join(", ") + ".";
+    const double leftSeconds = static_cast<double>(span.rightIndex - span.points + 1) * xGain_;
+    if (const QString markers = DescribeMarkers(markers_, leftSeconds, rightSeconds); !markers.isEmpty())
+        description += " " + markers;
     const QString analysed = analysis_->Describe();
     setAccessibleDescription(analysed.isEmpty() ? description : description + " " + analysed);
 }
@@ -389,6 +428,7 @@ void StripChart::paintEvent(QPaintEvent *event) {
     for (const QRect &part : background) painter.fillRect(part, palette().window());
     if (!axes.plot.isValid()) return;
     plot_.Show(painter, axes.plot);
+    PaintMarkers(painter, axes.plot, shown, xGain_, markers_);
     cursors_.Paint(painter, axes.plot, shown, Contents());
     painter.setPen(palette().color(QPalette::WindowText));
     PaintAxes(painter, axes, event->region(), labelShapes_);

@@ -15,6 +15,7 @@
 #include "chart/chart_axes.h"
 #include "chart/chart_cursors.h"
 #include "chart/chart_export.h"
+#include "chart/chart_marker.h"
 #include "chart/chart_view.h"
 #include "chart/chart_viewport.h"
 #include "chart/data/trace_history.h"
@@ -123,6 +124,19 @@ public:
     bool IsTraceVisible(int trace) const { return palette_.IsVisible(trace); }
     TraceSummary Readout(int trace) const { return statistics_.Summary(static_cast<size_t>(trace)); }
 
+    // Markers on the time axis, drawn over the plot live, paused and scrolled back; kept in time order.
+    // A new history (trace count, points per screen, budget) starts without markers.
+    void SetMarkers(std::vector<ChartMarker> markers);
+    void AddMarker(ChartMarker marker);
+    const std::vector<ChartMarker> &Markers() const { return markers_; }
+    // Where a moment `scheduleSeconds` after the points' schedule began lies on this chart's time axis:
+    // the first slot's points sit at its start, and a schedule's time counts from before that slot.
+    double AxisSecondsAt(double scheduleSeconds) const;
+    // Pauses the view centred on marker `position`; nothing for a position the chart does not hold.
+    void ShowMarker(int position);
+    // Pauses the view centred on `seconds` of the time axis, as near as the history held reaches.
+    void CentreOn(double seconds);
+
     // Frames come when `pacer` says; without one, each change asks for a paint at once.
     void SetPacer(FramePacer *pacer);
     void PrepareFrame() override;
@@ -140,6 +154,9 @@ public:
     QSize PlotImageSize() const { return plot_.image().size(); }
     // Index of the newest point of trace 0, -1 before any.
     int64_t NewestIndex() const { return static_cast<int64_t>(traces_[0].totalAppended()) - 1; }
+
+signals:
+    void markersChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -185,6 +202,7 @@ private:
     ScaleMap Scale() const;
 
     std::vector<TraceHistory> traces_;
+    std::vector<ChartMarker> markers_;
     size_t pointBudget_ = kPointBudget;
     size_t summaryBudget_ = kSummaryBudget;
     ChartView view_;

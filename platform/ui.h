@@ -14,7 +14,12 @@ extern "C" {
 #endif
 
 /* Event codes. A button commits when clicked; a checkable one when its state changes, however it was
- * changed (mouse, key, accessible action, restored settings), except by UiSetToggle. */
+ * changed (mouse, key, accessible action, restored settings), except by UiSetToggle.
+ *
+ * A panel file may tie controls together with dynamic properties: `enabledWithTimer` (a timer's id) makes
+ * a control usable only while that timer runs, `defaultButton` (a button's id) on a text field makes Enter
+ * there press the button, `pressKey` ("M") on a button makes that key press it wherever the focus is but in
+ * a field that takes typing, and `charts` (chart ids, "15,21") names the charts a MarkerList follows. */
 #define UI_EVENT_COMMIT 1
 #define UI_EVENT_CLOSE 11
 #define UI_EVENT_TIMER_TICK 15
@@ -90,6 +95,13 @@ int UiAppendChartPoints(int panel, int control, const void *values, int count, i
  * they arrive, rather than land at the time of the timer's tick. */
 int UiAppendChartClockedPoints(int panel, int control, const void *values, int count, int startIndex, int skipCount,
                                int dataType);
+/* Bytes of a marker's text, its NUL included: what a recording keeps of one. */
+#define UI_MARKER_TEXT_SIZE 4097
+/* A marker on the chart, drawn as a line with its text (UTF-8, may be empty) and listed by the panel's
+ * marker lists that follow the chart. seconds counts from when the timer pacing the chart's points was
+ * enabled, on the monotonic clock; the chart places it between the points of the ticks around it (for
+ * points of a device's clock, at that time on its axis). A new trace count clears a chart's markers. */
+int UiAddChartMarker(int panel, int control, double seconds, const char *text);
 /* Names the chart's traces for its legend: comma-separated, in trace order, UTF-8. */
 int UiSetChartTraceNames(int panel, int control, const char *names);
 int UiMessageBox(const char *title, const char *message);

@@ -12,6 +12,7 @@
 #include "channel_names.h"
 #include "driver_text.h"
 #include "exit_status.h"
+#include "marker_input.h"
 #include "readable_wait.h"
 #include "recording.h"
 #include "stop_signals.h"
@@ -83,15 +84,17 @@ RecordingSetup setupFor(const RecorderOptions &options, const ClockedTask &clock
 
 class ClockedRun {
 public:
-    ClockedRun(const ClockedTask &clocked, double durationSeconds)
-        : clocked_(clocked),
+    // `startNs`: the monotonic time the task started, from which markers count as its samples do.
+    ClockedRun(const ClockedTask &clocked, double durationSeconds, int64_t startNs)
+        : clocked_(clocked), startNs_(startNs),
           lastScan_(durationSeconds > 0 ? static_cast<uint64_t>(std::llround(durationSeconds * clocked.rate)) : UINT64_MAX),
           scans_(readScans(clocked) * clocked.channels) {}
 
     int Run() {
         while (taken_ < lastScan_) {
-            WaitForReadable({StopSignalDescriptor()}, MonotonicNow() + kWakePeriodNs);
+            WaitForReadable({StopSignalDescriptor(), markers_.Descriptor()}, MonotonicNow() + kWakePeriodNs);
             if (StopSignalNumber() != 0) break;
+            markers_.Take(static_cast<double>(MonotonicNow() - startNs_) / 1e9);
             if (!ReadAvailable()) return Failed(kExitDriverFailure, "driver failure: " + failure_);
             std::string message;
             if (RecordingTakeMessage(message)) return Failed(kExitFileFailure, "recording error", message);
@@ -138,6 +141,8 @@ private:
     }
 
     const ClockedTask clocked_;
+    const int64_t startNs_;
+    MarkerInput markers_;
     const uint64_t lastScan_;
     std::vector<double> scans_;
     uint64_t taken_ = 0;
@@ -148,7 +153,9 @@ private:
 
 int RecordDeviceClocked(const RecorderOptions &options) {
     ClockedTask clocked;
-    if (!openClockedTask(options, clocked)) {
+    const bool opened = openClockedTask(options, clocked);
+    const int64_t startNs = MonotonicNow();
+    if (!opened) {
         std::fprintf(stderr, "tovanek-record: %s\n", DriverErrorText().c_str());
         DaqClearTask(clocked.task);
         return kExitDriverFailure;
@@ -159,7 +166,7 @@ int RecordDeviceClocked(const RecorderOptions &options) {
         return kExitFileFailure;
     }
     if (options.output != "-") std::fprintf(stderr, "tovanek-record: recording to %s\n", RecordingStatus().path.c_str());
-    const int status = ClockedRun(clocked, options.durationSeconds).Run();
+    const int status = ClockedRun(clocked, options.durationSeconds, startNs).Run();
     DaqStopTask(clocked.task);
     DaqClearTask(clocked.task);
     return status;

@@ -37,6 +37,10 @@ int main(int argc, char **argv) {
     }
     auto reader = tovanek::recording::OpenRecording(options.input, error);
     if (!reader) return Fail(error);
+    if (!ResolveMarkerSpan(reader->Info(), options, error)) {
+        std::fprintf(stderr, "tovanek-convert: %s\n", error.c_str());
+        return kExitUsage;
+    }
     if (!reader->Info().tail.empty())
         std::fprintf(stderr, "tovanek-convert: note: %s: %s; read up to there\n", options.input.c_str(),
                      reader->Info().tail.c_str());

@@ -15,11 +15,16 @@ bool EndsWith(const std::string &text, const char *end) {
     return text.size() >= size && text.compare(text.size() - size, size, end) == 0;
 }
 
-bool TakeSeconds(const std::string &name, const char *text, double &value, std::string &error) {
+// A text that reads as a number is a time; any other is a marker's name, looked up once IN is open.
+bool TakeSpanEnd(const std::string &name, const char *text, double &seconds, std::string &marker, std::string &error) {
     const char *end = text + std::strlen(text);
-    const auto result = std::from_chars(text, end, value);
-    if (result.ec == std::errc() && result.ptr == end && std::isfinite(value)) return true;
-    error = name + " needs a time in seconds, not \"" + text + "\"";
+    const auto result = std::from_chars(text, end, seconds);
+    if (result.ec == std::errc() && result.ptr == end && std::isfinite(seconds)) return true;
+    if (result.ptr != end && *text != '\0') {
+        marker = text;
+        return true;
+    }
+    error = name + " needs a time in seconds or a marker's name, not \"" + text + "\"";
     return false;
 }
 
@@ -45,7 +50,7 @@ bool ChooseFormat(const std::string &named, ConvertOptions &options, std::string
 }  // namespace
 
 const char *ConvertUsage() {
-    return "Usage: tovanek-convert [--to-format binary|csv] [--from SECONDS] [--to SECONDS] IN OUT\n"
+    return "Usage: tovanek-convert [--to-format binary|csv] [--from SECONDS|MARKER] [--to SECONDS|MARKER] IN OUT\n"
            "Converts a Tovanek recording between the binary (.tvk) and CSV (.csv) formats.\n"
            "\n"
            "  IN                 the recording to read, either format (told by its content)\n"
@@ -53,6 +58,9 @@ const char *ConvertUsage() {
            "  --to-format FORMAT binary or csv; without it, OUT's extension (.tvk or .csv) decides\n"
            "  --from SECONDS     keep scans from this time on (seconds since the recording's start)\n"
            "  --to SECONDS       keep scans up to this time\n"
+           "  --from MARKER, --to MARKER\n"
+           "                     the time of the first marker in IN whose text is exactly MARKER\n"
+           "                     (a text that reads as a number is a time)\n"
            "  --help             show this text\n"
            "  --version          show the version\n"
            "\n"
@@ -71,7 +79,9 @@ bool ParseConvertOptions(int argc, char **argv, ConvertOptions &options, std::st
         if (i + 1 >= argc) { error = name + " needs a value"; return false; }
         const char *value = argv[++i];
         if (name == "--to-format") format = value;
-        else if (!TakeSeconds(name, value, name == "--from" ? options.span.from : options.span.to, error)) return false;
+        else if (name == "--from" ? !TakeSpanEnd(name, value, options.span.from, options.fromMarker, error)
+                                  : !TakeSpanEnd(name, value, options.span.to, options.toMarker, error))
+            return false;
     }
     if (options.help || options.version) return true;
     if (files.size() != 2) {
@@ -80,9 +90,29 @@ bool ParseConvertOptions(int argc, char **argv, ConvertOptions &options, std::st
     }
     options.input = files[0];
     options.output = files[1];
-    if (options.span.from > options.span.to) {
+    if (options.fromMarker.empty() && options.toMarker.empty() && options.span.from > options.span.to) {
         error = "--from must not be after --to";
         return false;
     }
     return ChooseFormat(format, options, error);
+}
+
+bool ResolveMarkerSpan(const tovanek::recording::RecordingInfo &info, ConvertOptions &options, std::string &error) {
+    const auto resolve = [&](const char *name, const std::string &marker, double &seconds) {
+        if (marker.empty()) return true;
+        for (const tovanek::recording::Marker &each : info.markers) {
+            if (each.text != marker) continue;
+            seconds = each.seconds;
+            return true;
+        }
+        error = std::string(name) + " needs a time in seconds or a marker's name; " + options.input +
+                " has no marker named \"" + marker + "\"";
+        return false;
+    };
+    if (!resolve("--from", options.fromMarker, options.span.from)) return false;
+    if (!resolve("--to", options.toMarker, options.span.to)) return false;
+    if (options.span.from <= options.span.to) return true;
+    error = "--from must not be after --to (" + std::to_string(options.span.from) + " s and " +
+            std::to_string(options.span.to) + " s)";
+    return false;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "recording_convert.h"
+#include "recording_reader.h"
 #include "recording_setup.h"
 
 struct ConvertOptions {
@@ -11,6 +12,9 @@ struct ConvertOptions {
     std::string output;
     tovanek::recording::RecordingFormat format = tovanek::recording::RecordingFormat::Binary;
     tovanek::recording::ConvertSpan span;
+    // A marker's text given for --from or --to instead of a time; the span takes that marker's time.
+    std::string fromMarker;
+    std::string toMarker;
     bool help = false;
     bool version = false;
 };
@@ -18,3 +22,6 @@ struct ConvertOptions {
 // False with `error` set when the command line is not usable.
 bool ParseConvertOptions(int argc, char **argv, ConvertOptions &options, std::string &error);
 const char *ConvertUsage();
+// Puts the times of the markers named for --from and --to into the span; false with `error` naming the
+// marker when IN has none of that name, or when the span then ends before it begins.
+bool ResolveMarkerSpan(const tovanek::recording::RecordingInfo &info, ConvertOptions &options, std::string &error);

@@ -12,6 +12,7 @@
 #include "clocked_recorder.h"
 #include "driver_text.h"
 #include "exit_status.h"
+#include "marker_input.h"
 #include "readable_wait.h"
 #include "recorder_options.h"
 #include "recording.h"
@@ -78,20 +79,33 @@ std::string endingText(int signal, uint64_t scans, uint64_t missed) {
 }
 
 // One scan from the reader, or false when a stop signal came first; the read may then still be under way.
-bool awaitScan(ScanReader &reader) {
+// Markers that arrive meanwhile are taken at once, so a slow read does not make them late.
+bool awaitScan(ScanReader &reader, MarkerInput &markers, const ScanSchedule &schedule) {
     reader.Begin();
-    WaitForReadable({reader.Descriptor(), StopSignalDescriptor()}, kNoDeadline);
+    while (WaitForFirstReadable({reader.Descriptor(), StopSignalDescriptor(), markers.Descriptor()}, kNoDeadline) == 2)
+        markers.Take(schedule.Elapsed());
     return StopSignalNumber() == 0 || !reader.Busy();
+}
+
+// Waits for the next tick, taking the markers that arrive before it; false when the run is over.
+bool awaitTick(ScanSchedule &schedule, MarkerInput &markers) {
+    for (;;) {
+        if (StopSignalNumber() != 0) return false;
+        const ScanSchedule::Wake wake = schedule.WaitForTick(StopSignalDescriptor(), markers.Descriptor());
+        if (wake != ScanSchedule::Wake::Input) return wake == ScanSchedule::Wake::Tick;
+        markers.Take(schedule.Elapsed());
+    }
 }
 
 // Runs the schedule until its end, a signal, a driver failure or a recording failure.
 int record(ScanSchedule &schedule, ScanReader &reader) {
     const bool progress = isatty(STDERR_FILENO) != 0;
+    MarkerInput markers;
     uint64_t scans = 0;
     double nextCheck = 0;
-    while (StopSignalNumber() == 0 && schedule.WaitForTick(StopSignalDescriptor())) {
+    while (awaitTick(schedule, markers)) {
         const double seconds = schedule.Elapsed();
-        if (!awaitScan(reader)) break;
+        if (!awaitScan(reader, markers, schedule)) break;
         if (!reader.End()) {
             if (progress) showProgress(schedule, scans, true);
             std::fprintf(stderr, "tovanek-record: %s\n", reader.Failure().c_str());

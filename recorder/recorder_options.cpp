@@ -90,6 +90,10 @@ const char *RecorderUsage() {
            "  --help             show this text\n"
            "  --version          show the version\n"
            "\n"
+           "Markers: each line read from standard input is a marker in the recording, its text the line,\n"
+           "its time when it was read (echo 'valve open' > fifo, or type a line and Enter). Standard input\n"
+           "that ends, is closed or is a terminal of a recorder in the background never stops recording.\n"
+           "\n"
            "Exit status: 0 done, 1 driver failure, 2 usage, 3 the file could not be written.\n";
 }
 

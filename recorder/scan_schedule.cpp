@@ -9,7 +9,7 @@ ScanSchedule::ScanSchedule(double intervalMs, double durationSeconds)
 
 double ScanSchedule::Elapsed() const { return static_cast<double>(MonotonicNow() - start_) / 1e9; }
 
-bool ScanSchedule::WaitForTick(int stopDescriptor) {
+ScanSchedule::Wake ScanSchedule::WaitForTick(int stopDescriptor, int inputDescriptor) {
     // A tick whose whole interval has passed is missed; the one still due runs late, once.
     const int64_t late = MonotonicNow() - next_;
     if (late >= interval_) {
@@ -17,8 +17,10 @@ bool ScanSchedule::WaitForTick(int stopDescriptor) {
         missed_ += static_cast<uint64_t>(skipped);
         next_ += skipped * interval_;
     }
-    if (end_ != 0 && next_ >= end_) return false;
-    if (WaitForReadable({stopDescriptor}, next_)) return false;
+    if (end_ != 0 && next_ >= end_) return Wake::Stop;
+    const int woken = WaitForFirstReadable({stopDescriptor, inputDescriptor}, next_);
+    if (woken == 0) return Wake::Stop;
+    if (woken == 1) return Wake::Input;
     next_ += interval_;
-    return true;
+    return Wake::Tick;
 }

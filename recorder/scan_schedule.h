@@ -7,8 +7,10 @@ class ScanSchedule {
 public:
     // The command line keeps both in range: an interval of at least 1 ms and an end the clock can count to.
     ScanSchedule(double intervalMs, double durationSeconds);
-    // Waits until the next tick is due. False when the duration is over or `stopDescriptor` became readable.
-    bool WaitForTick(int stopDescriptor);
+    enum class Wake { Tick, Stop, Input };
+    // Waits until the next tick is due (Tick), the duration is over or `stopDescriptor` became readable
+    // (Stop), or `inputDescriptor` became readable first (Input; the tick is still to come).
+    Wake WaitForTick(int stopDescriptor, int inputDescriptor = -1);
     // Seconds since the start on the monotonic clock.
     double Elapsed() const;
     uint64_t Missed() const { return missed_; }

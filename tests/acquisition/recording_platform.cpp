@@ -121,6 +121,10 @@ int UiSetChartTraceNames(int panel, int control, const char *names) {
     return Record("UiSetChartTraceNames", Format("UiSetChartTraceNames(%d,%d,%s)", panel, control, names));
 }
 
+int UiAddChartMarker(int panel, int control, double, const char *text) {
+    return Record("UiAddChartMarker", Format("UiAddChartMarker(%d,%d,%s)", panel, control, text));
+}
+
 int UiGetChartScalings(int panel, int control, double *, double *, int count, char *, size_t) {
     return Record("UiGetChartScalings", Format("UiGetChartScalings(%d,%d,%d)", panel, control, count));
 }

@@ -72,6 +72,9 @@ const ExpectedControl kCatalogue[] = {
     {PANEL_RECORD_CSV, "QCheckBox", "RecordFormatCallback"},
     {PANEL_RATE_A, "QDoubleSpinBox", ""},
     {PANEL_RATE_B, "QDoubleSpinBox", ""},
+    {PANEL_MARK, "QPushButton", "MarkCallback"},
+    {PANEL_MARK_TEXT, "QLineEdit", ""},
+    {PANEL_MARKERS, "MarkerList", ""},
 };
 
 class PanelFile : public ::testing::Test {

@@ -309,4 +309,50 @@ INSTANTIATE_TEST_SUITE_P(TypedNames, SaveImageDialog,
                              return name.replace('.', '_').toStdString();
                          });
 
+// With both cursors placed the menu also offers the points between them, the cursors' own included,
+// still timed on the chart's axis; a span reaching past what is held gives what is held of it.
+TEST_F(ChartExport, SaveDataBetweenCursorsWritesOnlyTheirSpan) {
+    chart->setXGain(0.01);
+    chart->SetRowWriter(std::make_shared<PlainRows>());
+    std::vector<double> values(300);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i);
+    Append(values);
+    Show();
+    using Measure = tovanek::chart::ChartCursors::Measure;
+    viewport().Cursors().Place(Measure::A, 250);
+    EXPECT_EQ(MenuOpenedByKey(), (QStringList{"Save &image…", "&Copy image", "Save &data…"}));
+    viewport().Cursors().Place(Measure::B, 220);
+    EXPECT_EQ(MenuOpenedByKey(),
+              (QStringList{"Save &image…", "&Copy image", "Save &data…", "Save data &between A and B…"}));
+
+    QObject watches;
+    WhenShown<QMenu>(watches, [](QMenu *menu) {
+        for (QAction *action : menu->actions())
+            if (action->text().startsWith("Save data &between")) menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    WhenShown<QFileDialog>(watches, [&](QFileDialog *dialog) {
+        dialog->selectFile(PathOf("span.txt"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::keyClick(chart.get(), Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Lines(PathOf("span.txt")).size() == 32; }, 5000))
+        << Lines(PathOf("span.txt")).size();
+    const QStringList lines = Lines(PathOf("span.txt"));
+    EXPECT_EQ(lines[1], "2.2000000000000002 220");
+    EXPECT_EQ(lines[31], "2.5 250");
+
+    const struct {
+        int64_t first, last;
+        size_t rows;
+        uint64_t firstIndex;
+    } spans[] = {{280, 400, 20, 280}, {-5, 3, 4, 0}, {400, 500, 0, 300}};
+    for (const auto &span : spans) {
+        const ChartData data = tovanek::chart::TakeChartData(viewport(), span.first, span.last);
+        ASSERT_EQ(data.traces.size(), 1u);
+        EXPECT_EQ(data.traces[0].size(), span.rows) << span.first;
+        EXPECT_EQ(data.firstIndex, span.firstIndex) << span.first;
+    }
+}
+
 }  // namespace

@@ -1,11 +1,13 @@
 // tovanek-convert as a user runs it: round trips that keep every value, spans, and its exit statuses.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sys/wait.h>
 
 #include "csv_file.h"
+#include "csv_format.h"
 #include "recording_files.h"
 #include "recording_reader.h"
 #include "temp_folder.h"
@@ -96,6 +98,65 @@ TEST(Convert, ASpanKeepsTheScansOfBothGroupsBetweenItsTimes) {
     ASSERT_TRUE(span);
     EXPECT_EQ(span->SampleCount(0), 101u);
     EXPECT_EQ(span->SampleCount(1), 33u);
+}
+
+// A CSV recording of one channel, a scan every 10 ms for a second, with markers where a bench would set them.
+std::string RecordingWithNamedMarkers() {
+    RecordingSetup setup = SetupWithChannels(1, 0);
+    setup.format = RecordingFormat::Csv;
+    std::string text = MetadataLines(setup, std::chrono::system_clock::now()) + HeaderRow(setup);
+    for (int scan = 0; scan <= 100; ++scan) {
+        const double value = scan;
+        AppendRow(text, scan * 0.01, &value, 1, nullptr, 0);
+    }
+    const std::pair<double, const char *> markers[] = {
+        {0.2, "valve open"}, {0.5, "valve shut"}, {0.8, "valve open"}, {0.9, "0.3"}, {0.95, ""}};
+    for (const auto &[seconds, name] : markers) text += MarkerLine(seconds, name);
+    return text + EndLine("stopped");
+}
+
+TEST(Convert, MarkerNamesChooseTheSpanAndAnUnknownNameIsAUsageError) {
+    TempFolder folder;
+    std::ofstream(folder / "run.csv") << RecordingWithNamedMarkers();
+    const struct {
+        std::vector<std::string> span;
+        int status;
+        const char *firstRow, *lastRow, *said;
+    } cases[] = {
+        // The first marker of a name counts; a text that reads as a number is a time.
+        {{"--from", "valve open", "--to", "valve shut"}, 0, "0.200000", "0.500000", ""},
+        {{"--from", "valve shut"}, 0, "0.500000", "1.000000", ""},
+        {{"--from", "0.3", "--to", "valve shut"}, 0, "0.300000", "0.500000", ""},
+        {{"--to", "valve open"}, 0, "0.000000", "0.200000", ""},
+        {{"--from", "pump on"}, 2, "", "", "run.csv has no marker named \"pump on\""},
+        {{"--to", "Valve Shut"}, 2, "", "", "no marker named \"Valve Shut\""},
+        {{"--from", "valve shut", "--to", "valve open"}, 2, "", "", "--from must not be after --to"},
+        {{"--from", ""}, 2, "", "", "--from needs a time in seconds or a marker's name"},
+    };
+    int made = 0;
+    for (const auto &c : cases) {
+        const std::string out = "span" + std::to_string(made++) + ".csv";
+        std::vector<std::string> arguments = c.span;
+        arguments.insert(arguments.end(), {"run.csv", out});
+        const ConvertRun run = Convert(folder, arguments);
+        SCOPED_TRACE(c.span[1]);
+        ASSERT_EQ(run.status, c.status) << run.said;
+        EXPECT_NE(run.said.find(c.said), std::string::npos) << run.said;
+        if (c.status != 0) {
+            EXPECT_FALSE(std::ifstream(folder / out).good());
+            continue;
+        }
+        const CsvFile csv = ReadCsvFile(folder / out);
+        ASSERT_FALSE(csv.rows.empty());
+        EXPECT_EQ(csv.rows.front()[0], c.firstRow);
+        EXPECT_EQ(csv.rows.back()[0], c.lastRow);
+    }
+    // The markers of the span go with it.
+    const auto span = Open(folder / "span0.csv");
+    ASSERT_TRUE(span);
+    ASSERT_EQ(span->Info().markers.size(), 2u);
+    EXPECT_EQ(span->Info().markers[0].text, "valve open");
+    EXPECT_EQ(span->Info().markers[1].text, "valve shut");
 }
 
 TEST(Convert, ExitStatusesTellDoneDamagedOrUnwritableAndUsage) {

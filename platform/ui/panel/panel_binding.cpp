@@ -7,6 +7,7 @@
 #include "panel/callback_dispatcher.h"
 #include "callback_table.h"
 #include "panel/close_request_filter.h"
+#include "panel/control_links.h"
 #include "panel/toggle_commit.h"
 #include "timer/timer_control.h"
 
@@ -89,6 +90,7 @@ std::unique_ptr<Panel> DescribePanel(std::unique_ptr<QWidget> root, int panelNum
 
 void ConnectPanelEvents(Panel &panel) {
     for (const auto &[id, control] : panel.controls) ConnectControl(panel.handle, id, control.data());
+    LinkControls(panel);
     panel.root->installEventFilter(new CloseRequestFilter(panel.handle, panel.root.get()));
 }
 

@@ -2,6 +2,7 @@
 // parent owns each one.
 #include "panel/widget_loader.h"
 
+#include "chart/marker_list.h"
 #include "chart/strip_chart.h"
 #include "panel/eliding_label.h"
 #include "panel/number_field.h"
@@ -22,6 +23,7 @@ QWidget *Make(QWidget *parent, const QString &name) {
 QWidget *WidgetLoader::createWidget(const QString &className, QWidget *parent, const QString &name) {
     if (className == QLatin1String("TimerControl")) return Make<TimerControl>(parent, name);
     if (className == QLatin1String("StripChart")) return Make<chart::StripChart>(parent, name);
+    if (className == QLatin1String("MarkerList")) return Make<chart::MarkerList>(parent, name);
     if (className == QLatin1String("QDoubleSpinBox")) return Make<DecimalField>(parent, name);
     if (className == QLatin1String("QSpinBox")) return Make<WholeNumberField>(parent, name);
     if (className == QLatin1String("QLabel")) return Make<ElidingLabel>(parent, name);

@@ -1,4 +1,5 @@
-// Creates the widgets of a Designer form, including the run time's own timer control, strip chart and labels.
+// Creates the widgets of a Designer form, including the run time's own timer control, strip chart, marker
+// list and labels.
 #ifndef TOVANEK_UI_WIDGET_LOADER_H
 #define TOVANEK_UI_WIDGET_LOADER_H
 

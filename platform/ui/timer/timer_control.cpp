@@ -54,7 +54,9 @@ void TimerControl::setInterval(double seconds) {
 
 void TimerControl::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange) Reschedule();
+    if (event->type() != QEvent::EnabledChange) return;
+    Reschedule();
+    emit runningChanged(isEnabled());
 }
 
 void TimerControl::Reschedule() {

@@ -36,6 +36,8 @@ signals:
     // A wake-up's ticks were all delivered: the moment the next tick is furthest away, so work done
     // now (a chart's frame) delays no read.
     void ticksDelivered(double intervalSeconds);
+    // The timer was enabled or disabled: whatever the panel ties to its running follows.
+    void runningChanged(bool running);
 
 protected:
     void changeEvent(QEvent *event) override;
