@@ -1,6 +1,6 @@
 // The real program with both groups on their devices' clocks: samples acquired against samples shown,
-// tick pacing, CPU and resident memory, every ten seconds; recorded too when TOVANEK_BENCH_RECORD names
-// a folder.
+// tick pacing, CPU, resident memory and the longest time input would have waited for the window, every
+// ten seconds; recorded too when TOVANEK_BENCH_RECORD names a folder.
 //
 // Usage: tovanek_clocked_bench [seconds (60)] [rate S/s per channel (100000)] [channels per group (16)]
 // Exit status 0 when no "DAQ Error" box came and, after a last read, every acquired sample was shown.
@@ -17,6 +17,7 @@
 #include "chart/strip_chart.h"
 #include "control_catalogue.h"
 #include "daq.h"
+#include "loop_wait.h"
 #include "process_figures.h"
 #include "program_run.h"
 #include "sim_devices.h"
@@ -74,13 +75,13 @@ void CloseBoxes() {
     box->done(0);
 }
 
-void Report(qint64 elapsedMs, Window &last) {
+void Report(qint64 elapsedMs, Window &last, bench::LoopWait &loopWait) {
     const auto &timer = bench::Timer();
     const double cpu = bench::CpuSeconds();
     const double windowSeconds = (elapsedMs - last.elapsedMs) / 1000.0;
     const ChannelGroup &a = acquisitionState.groupA, &b = acquisitionState.groupB;
     std::printf("[%5.0f s] acquired A %llu B %llu  shown A %llu B %llu  behind A %lld B %lld  ticks %llu "
-                "(nominal %lld) missed %llu  CPU %.0f %%  RSS %llu MiB\n",
+                "(nominal %lld) missed %llu  CPU %.0f %%  RSS %llu MiB  input wait max %lld ms\n",
                 elapsedMs / 1000.0, static_cast<unsigned long long>(Acquired(a.taskHandle)),
                 static_cast<unsigned long long>(Acquired(b.taskHandle)),
                 static_cast<unsigned long long>(Shown(PANEL_CHART_A)), static_cast<unsigned long long>(Shown(PANEL_CHART_B)),
@@ -88,7 +89,8 @@ void Report(qint64 elapsedMs, Window &last) {
                 static_cast<long long>(Acquired(b.taskHandle) - Shown(PANEL_CHART_B)),
                 static_cast<unsigned long long>(timer.deliveredTicks()), static_cast<long long>(elapsedMs / kTickMs),
                 static_cast<unsigned long long>(timer.missedTicks()), 100.0 * (cpu - last.cpuSeconds) / windowSeconds,
-                static_cast<unsigned long long>(bench::ResidentKiB() / 1024));
+                static_cast<unsigned long long>(bench::ResidentKiB() / 1024),
+                static_cast<long long>(loopWait.TakeLongest()));
     std::fflush(stdout);
     last = {elapsedMs, cpu};
 }
@@ -128,12 +130,15 @@ int Run(const ClockedBenchSettings &settings) {
         QElapsedTimer clock;
         clock.start();
         Window last{0, bench::CpuSeconds()};
+        bench::LoopWait loopWait;
         bench::Press(PANEL_START);
         const auto durationMs = static_cast<qint64>(settings.seconds * 1000);
         while (clock.elapsed() < durationMs && boxesSeen.empty()) {
             bench::Pause(static_cast<int>(std::min<qint64>(kReportEveryMs, durationMs - clock.elapsed())));
-            Report(clock.elapsed(), last);
+            Report(clock.elapsed(), last, loopWait);
         }
+        std::printf("input would have waited at most %lld ms for the window over the run\n",
+                    static_cast<long long>(loopWait.LongestOfRun()));
         allShown = boxesSeen.empty() && EverySampleShown();
         bench::Press(PANEL_STOP);
         bench::Pause(500);
