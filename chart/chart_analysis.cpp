@@ -168,7 +168,7 @@ bool ChartAnalysis::OnKey(const QKeyEvent &key) {
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     switch (key.key()) {
     case Qt::Key_F: SetSpectrumShown(!spectrumShown_); return true;
-    case Qt::Key_M: SetTableShown(!tableShown_); return true;
+    case Qt::Key_T: SetTableShown(!tableShown_); return true;
     default: break;
     }
     if (!spectrumShown_) return false;

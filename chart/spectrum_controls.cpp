@@ -26,7 +26,7 @@ QString SizeText(size_t size) {
 SpectrumControls::SpectrumControls(QWidget &chart)
     : QObject(&chart),
       spectrum_(MakeToggle(chart, "Spectrum", "Spectrum view", "Shows the spectrum of the traces instead of time (F)")),
-      table_(MakeToggle(chart, "Measure", "Measurement table", "Shows the measurements of each trace (M)")),
+      table_(MakeToggle(chart, "Measure", "Measurement table", "Shows the measurements of each trace (T)")),
       settings_(new QToolButton(&chart)), menu_(new QMenu(settings_)) {
     settings_->setText("Settings");
     settings_->setAccessibleName("Spectrum settings");

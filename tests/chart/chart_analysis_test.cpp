@@ -98,7 +98,7 @@ TEST_F(ChartAnalysisTest, SpectrumToggleWorksByKeyByMouseAndByAccessibleAction) 
         EXPECT_FALSE(button.isChecked());
     }
     // The table toggles the same way, by M.
-    QTest::keyClick(chart.get(), Qt::Key_M);
+    QTest::keyClick(chart.get(), Qt::Key_T);
     EXPECT_TRUE(analysis().TableShown());
     EXPECT_TRUE(analysis().Table().isVisible());
     EXPECT_TRUE(analysis().Controls().TableButton().isChecked());
@@ -178,7 +178,7 @@ TEST_F(ChartAnalysisTest, TableMeasuresEachShownTraceOverTheSpanOnScreen) {
     Feed({[](size_t n) { return 1 + 2 * std::sin(2 * std::numbers::pi * static_cast<double>(n) / 8); },
           [](size_t n) { return Tone(n, 50.3, 1) + Tone(n, 150.9, 0.01); }},
          kAnalysisBlock);
-    QTest::keyClick(chart.get(), Qt::Key_M);
+    QTest::keyClick(chart.get(), Qt::Key_T);
     ASSERT_TRUE(WaitForTable(2));
 
     EXPECT_NEAR(TableValue(0, "Mean"), 1, 1e-5);
@@ -198,7 +198,7 @@ TEST_F(ChartAnalysisTest, TableMeasuresEachShownTraceOverTheSpanOnScreen) {
 
 TEST_F(ChartAnalysisTest, CursorsAThroughBSetTheMeasuredSpan) {
     Feed({[](size_t n) { return n < 2000 ? 0.0 : 5.0; }}, kAnalysisBlock);
-    QTest::keyClick(chart.get(), Qt::Key_M);
+    QTest::keyClick(chart.get(), Qt::Key_T);
     ASSERT_TRUE(WaitForTable(1));
     // The table shows six significant digits.
     EXPECT_NEAR(TableValue(0, "Mean"), 5.0 * 2096 / 4096, 1e-5);
@@ -217,7 +217,7 @@ TEST_F(ChartAnalysisTest, CursorsAThroughBSetTheMeasuredSpan) {
 TEST_F(ChartAnalysisTest, SavedDataEndsWithTheMeasurementTable) {
     chart->SetTraceNames({"Sim1/ai0"});
     Feed({[](size_t n) { return n % 2 ? 1.0 : -1.0; }}, 64);
-    QTest::keyClick(chart.get(), Qt::Key_M);
+    QTest::keyClick(chart.get(), Qt::Key_T);
     ASSERT_TRUE(WaitForTable(1));
 
     // The chart's own default for what follows the rows, as any row writer inherits it.
@@ -242,7 +242,7 @@ TEST_F(ChartAnalysisTest, SavedDataEndsWithTheMeasurementTable) {
     EXPECT_TRUE(lines[67].startsWith("# Sim1/ai0,0,1,1,")) << lines[67].toStdString();
 
     // Hidden, the table is not saved.
-    QTest::keyClick(chart.get(), Qt::Key_M);
+    QTest::keyClick(chart.get(), Qt::Key_T);
     EXPECT_FALSE(tovanek::chart::TakeChartData(viewport()).measurements);
 }
 
