@@ -10,7 +10,8 @@
 # browser (docs/channel-browser.png): group A's channel browser on four simulated devices of 500
 # channels, filtered to "ai1", a device ticked whole and a range picked with Shift+Down.
 # review (docs/review.png): a 60 s recording of four simulated channels made by tovanek-record, opened
-# with `tovanek FILE`, cursors A and B placed by click and Ctrl+click, and the pointer over it.
+# with `tovanek FILE`, zoomed in with +, cursors A and B placed by click and Ctrl+click, and the pointer
+# over it.
 # Needs xdotool and imagemagick besides what dev.sh installs.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
@@ -121,7 +122,11 @@ if [ "$scene" = paused ]; then
   sleep 1
 fi
 if [ "$scene" = review ]; then
-  # Chart A's plot spans about x 337 to 686 and y 75 to 300 below the menu bar and the banner.
+  # Chart A's plot spans about x 347 to 690 and y 102 to 310 below the menu bar and the banner; a click
+  # focuses it, and + zooms into the middle of the file.
+  run mousemove --window "$window" 650 260 click 1 key plus plus plus plus plus plus plus plus plus plus
+  # Not so soon that the next click makes a double-click, which would undo the zoom.
+  sleep 1
   run mousemove --window "$window" 420 200 click 1
   run mousemove --window "$window" 600 200 keydown ctrl click 1 keyup ctrl
   run mousemove --window "$window" 520 230

@@ -32,7 +32,7 @@ namespace {
 
 constexpr uint32_t kChannels = 32;
 constexpr double kRateHz = 10000;
-constexpr uint32_t kQueueScans = 65536;
+constexpr uint32_t kQueueScans = 262144;
 // Bytes a scan of both groups takes on disk with its summaries, rounded up so that the pace below never
 // counts a scan as written before it is.
 constexpr double kBytesPerScan = 2 * kChannels * 8 * 1.05;
@@ -68,7 +68,7 @@ int WriteRecording(const std::string &path, uint64_t scans) {
             a[channel] = 5 * std::sin(2 * M_PI * (0.2 + channel * 0.05) * t) + 0.01 * static_cast<double>(scan % 7);
             b[channel] = 3 * std::sin(2 * M_PI * (1 + channel) * t) + channel * 0.1;
         }
-        while (static_cast<double>(scan) - writer.BytesWritten() / kBytesPerScan > kQueueScans / 4.0 && !writer.Failed())
+        while (static_cast<double>(scan) - writer.BytesWritten() / kBytesPerScan > kQueueScans * 0.75 && !writer.Failed())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         writer.Add(t, a.data(), kChannels, b.data(), kChannels);
     }
@@ -108,6 +108,7 @@ void MeasureFrames(const std::vector<chart::StripChart *> &charts) {
         for (chart::StripChart *chart : charts) change(chart->Viewport());
         DrawBoth(charts);
         frameMs.push_back(Seconds(start) * 1000);
+        if (getenv("REVIEW_BENCH_FRAMES")) std::printf("frame %zu: %d points, %.2f ms\n", frameMs.size(), charts[0]->Viewport().Visible().points, frameMs.back());
     };
     const auto zoom = [](double factor) {
         return [factor](chart::ChartViewport &view) {
@@ -119,6 +120,10 @@ void MeasureFrames(const std::vector<chart::StripChart *> &charts) {
     for (int step = 0; step < 60; ++step)
         frame([](chart::ChartViewport &view) { view.View().ScrollBy(view.Live(), -view.Visible().points / 10.0); });
     for (int step = 0; step < 60; ++step) frame(zoom(1.25));
+    // What a frame costs that reads nothing: both charts repainted as they are.
+    const Clock::time_point still = Clock::now();
+    for (int repeat = 0; repeat < 20; ++repeat) DrawBoth(charts);
+    std::printf("a frame that reads nothing (both charts repainted unchanged): %.2f ms\n", Seconds(still) * 1000 / 20);
     double total = 0;
     for (double ms : frameMs) total += ms;
     std::sort(frameMs.begin(), frameMs.end());

@@ -14,6 +14,11 @@ constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 // Below this many points per column the samples themselves are walked, so that the lines between
 // points land as they do in a paused live picture.
 constexpr double kFewestPointsPerColumn = 2;
+// The finest stored level whose buckets for the whole file fit in this is cached; at 2 GB, the level of
+// 1024 samples: 2 MB a group.
+// A span's readouts fold whole buckets no wider than this share of it, so that its ends cost no samples.
+constexpr uint64_t kBucketsPerSpan = 64;
+constexpr double kCacheBytes = 4 << 20;
 
 void Widen(recording::MinMax &range, const recording::MinMax &by) {
     recording::FoldValue(range, by.minimum);
@@ -51,13 +56,51 @@ void RecordingTraces::Columns(const chart::ScaleMap &map, std::vector<std::vecto
     else SampleColumns(map, first, end, columns);
 }
 
+bool RecordingTraces::FillCache(std::string &error) {
+    const size_t channels = Channels();
+    const uint64_t scans = static_cast<uint64_t>(PointCount());
+    if (!cacheBucket_) {
+        for (uint64_t level : reader_->StoredSummaryLevels()) {
+            if (static_cast<double>(scans) / static_cast<double>(level) * static_cast<double>(channels) * sizeof(recording::MinMax) > kCacheBytes) continue;
+            cacheBucket_ = level;
+            break;
+        }
+    }
+    if (!cacheBucket_) return false;
+    const uint64_t held = cache_.size() / channels;
+    const uint64_t complete = scans / cacheBucket_;
+    if (complete <= held) return true;
+    if (!reader_->ReadSummary(group_, held * cacheBucket_, cacheBucket_, complete - held, summary_, error)) return false;
+    cache_.insert(cache_.end(), summary_.begin(), summary_.end());
+    return true;
+}
+
+bool RecordingTraces::ReadBuckets(uint64_t &bucket, uint64_t &firstBucket, int64_t first, int64_t end, std::string &error) {
+    const size_t channels = Channels();
+    if (FillCache(error) && bucket >= cacheBucket_) {
+        bucket = cacheBucket_;
+        firstBucket = static_cast<uint64_t>(first) / bucket;
+        const uint64_t endBucket = (static_cast<uint64_t>(end) + bucket - 1) / bucket;
+        const uint64_t cached = std::min(endBucket, cache_.size() / channels);
+        std::vector<recording::MinMax> tail;
+        if (endBucket > cached && !reader_->ReadSummary(group_, cached * bucket, bucket, endBucket - cached, tail, error)) return false;
+        summary_.assign(cache_.begin() + static_cast<std::ptrdiff_t>(std::min(firstBucket, cached) * channels),
+                        cache_.begin() + static_cast<std::ptrdiff_t>(cached * channels));
+        summary_.insert(summary_.end(), tail.begin(), tail.end());
+        return true;
+    }
+    if (!error.empty()) return false;
+    firstBucket = static_cast<uint64_t>(first) / bucket;
+    const uint64_t endBucket = (static_cast<uint64_t>(end) + bucket - 1) / bucket;
+    return reader_->ReadSummary(group_, firstBucket * bucket, bucket, endBucket - firstBucket, summary_, error);
+}
+
 void RecordingTraces::SummaryColumns(const chart::ScaleMap &map, uint64_t bucket, int64_t first, int64_t end,
                                      std::vector<std::vector<chart::ColumnInk>> &columns) {
     const size_t channels = Channels();
-    const uint64_t firstBucket = static_cast<uint64_t>(first) / bucket;
-    const uint64_t endBucket = (static_cast<uint64_t>(end) + bucket - 1) / bucket;
+    uint64_t firstBucket = 0;
     std::string error;
-    if (!reader_->ReadSummary(group_, firstBucket * bucket, bucket, endBucket - firstBucket, summary_, error)) return report_(error);
+    if (!ReadBuckets(bucket, firstBucket, first, end, error)) return report_(error);
     // Columns -1 to width: the plot and one column off either edge.
     const size_t columnCount = static_cast<size_t>(map.width) + 2;
     std::vector<recording::MinMax> perColumn(columnCount * channels, recording::MinMax{kNone, kNone});
@@ -142,12 +185,19 @@ std::vector<chart::TraceSummary> RecordingTraces::SpanSummary(int64_t first, int
     if (first > last) return summaries;
     std::string error;
     const auto span = static_cast<uint64_t>(last - first + 1);
-    if (!reader_->ReadSummary(group_, static_cast<uint64_t>(first), span, 1, summary_, error)) {
+    uint64_t bucket = 0, firstBucket = 0;
+    for (uint64_t level : reader_->StoredSummaryLevels())
+        if (level * kBucketsPerSpan <= span) bucket = level;
+    const bool read = bucket ? ReadBuckets(bucket, firstBucket, first, last + 1, error)
+                             : reader_->ReadSummary(group_, static_cast<uint64_t>(first), span, 1, summary_, error);
+    if (!read) {
         report_(error);
         return summaries;
     }
-    for (size_t channel = 0; channel < channels && channel < summary_.size(); ++channel) {
-        const recording::MinMax &range = summary_[channel];
+    std::vector<recording::MinMax> ranges(channels, recording::MinMax{kNone, kNone});
+    for (size_t at = 0; at < summary_.size(); ++at) Widen(ranges[at % channels], summary_[at]);
+    for (size_t channel = 0; channel < channels; ++channel) {
+        const recording::MinMax &range = ranges[channel];
         // The stored summaries keep no sums: the mean of a span stays unknown rather than guessed.
         summaries[channel] = {ReadingAt(static_cast<int>(channel), last), range.minimum, range.maximum, kNone,
                               std::isnan(range.minimum) ? 0u : 1u};

@@ -31,6 +31,11 @@ private:
     size_t Channels() const;
     // The coarsest stored bucket no wider than a column, or 0 when the samples must be read.
     uint64_t BucketFor(const chart::ScaleMap &map) const;
+    // Fills summary_ with buckets of `bucket` scans from `firstBucket` on that cover [first, end); a bucket
+    // as coarse as the cache's comes from it, and `bucket` and `firstBucket` then say the cache's.
+    bool ReadBuckets(uint64_t &bucket, uint64_t &firstBucket, int64_t first, int64_t end, std::string &error);
+    // Brings the cache up to the file's complete buckets; false when it has no level to cache.
+    bool FillCache(std::string &error);
     void SummaryColumns(const chart::ScaleMap &map, uint64_t bucket, int64_t first, int64_t end,
                         std::vector<std::vector<chart::ColumnInk>> &columns);
     void SampleColumns(const chart::ScaleMap &map, int64_t first, int64_t end,
@@ -47,6 +52,10 @@ private:
     std::vector<double> seconds_;
     std::vector<double> values_;
     std::vector<recording::MinMax> summary_;
+    // The whole group at one stored level, read once and extended as the file grows: a wide view then
+    // reads memory rather than thousands of small blocks on every frame.
+    uint64_t cacheBucket_ = 0;
+    std::vector<recording::MinMax> cache_;
 };
 
 }  // namespace tovanek::ui
