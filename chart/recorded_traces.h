@@ -22,7 +22,8 @@ public:
     virtual void Columns(const ScaleMap &map, std::vector<std::vector<ColumnInk>> &columns) = 0;
     // What a cursor's readout says of the point at `index`; NaN where there is none.
     virtual double ReadingAt(int trace, int64_t index) = 0;
-    // The readouts of the span [first, last]: its lowest and highest value and its last point.
+    // The readouts of the span [first, last]: its lowest and highest value, to the resolution the
+    // source keeps at the span's ends, and its last point.
     virtual std::vector<TraceSummary> SpanSummary(int64_t first, int64_t last) = 0;
 };
 

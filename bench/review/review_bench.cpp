@@ -4,6 +4,7 @@
 //
 // Usage: tovanek_review_bench [GB (2)] [folder (/tmp)]. The file is written once by a child process
 // with the real writer, so the writer's queue never counts in this process's memory, and removed after.
+// REVIEW_BENCH_FRAMES=1 prints every frame's span and time as well.
 #include <QApplication>
 #include <QVBoxLayout>
 #include <algorithm>

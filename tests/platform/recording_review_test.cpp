@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
@@ -82,6 +83,7 @@ class ReviewTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
+        DismissNotices();
         panel = Load("review.ui");
         ASSERT_GT(panel, 0);
         UiShowPanel(panel);
@@ -292,19 +294,26 @@ TEST_F(ReviewTest, CtrlOChoosesAFileAndADroppedFileOpensToo) {
     EXPECT_EQ(review->OpenAction().shortcut(), QKeySequence(QKeySequence::Open));
     // The dialog is modal: it is answered from a timer that runs inside its own loop.
     QTimer answer;
+    bool asked = false;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         for (QWidget *window : QApplication::topLevelWidgets()) {
             auto *dialog = qobject_cast<QFileDialog *>(window);
             if (!dialog || !dialog->isVisible()) continue;
-            dialog->selectFile(QString::fromStdString(path));
-            QMetaObject::invokeMethod(dialog, "accept");
+            asked = true;
+            // The whole path typed into the name field, as selectFile would pair the name with a folder
+            // that the dialog may still be changing to; accepted as it is, rather than through accept(),
+            // which waits for the dialog's own listing of the folder.
+            auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(path));
+            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
         }
     });
     answer.start(20);
     root->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(root));
     QTest::keySequence(root, QKeySequence::Open);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return review->IsReviewing(); }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return review->IsReviewing(); })) << (asked ? "chosen, not opened" : "no dialog");
     review->Close();
 
     QMimeData dropped;
