@@ -6,10 +6,10 @@
 
 #include "tovanek/version.h"
 
-static const char usageLine[] = "usage: tovanek [--help] [--version] [--reset-settings]\n";
+static const char usageLine[] = "usage: tovanek [--help] [--version] [--reset-settings] [FILE]\n";
 
 static const char helpText[] =
-    "Shows analog input voltages live on two strip charts.\n"
+    "Shows analog input voltages live on two strip charts, or the recording FILE (.tvk or .csv).\n"
     "\n"
     "  --help       print this text and exit\n"
     "  --version    print the version and exit\n"

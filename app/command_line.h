@@ -6,7 +6,8 @@
 enum { COMMAND_LINE_START = -1 };
 
 /* COMMAND_LINE_START when the program should start as usual, else the status to exit with at once.
- * Arguments that are not options are ignored, as they always were. */
+ * An argument that is not an option is a recording to open, which the run time takes from the arguments
+ * main hands UiInit. */
 int HandleCommandLine(int argc, char *argv[]);
 
 /* Non-zero when the last HandleCommandLine saw --reset-settings: the saved settings are not restored. */

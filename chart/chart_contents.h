@@ -8,7 +8,9 @@
 #include <chrono>
 #include <vector>
 
+#include "chart/chart_view.h"
 #include "chart/data/trace_history.h"
+#include "chart/recorded_traces.h"
 #include "chart/trace_palette.h"
 #include "chart/trace_scaling.h"
 
@@ -36,7 +38,15 @@ struct ChartContents {
     double voltsMaximum = 10;
     // The measurement table's rows while it is shown, else none.
     const MeasuredSpan *measurements = nullptr;
+    // Set while the chart shows traces read from a file rather than its own histories.
+    RecordedTraces *recorded = nullptr;
 };
+
+// What a readout says of trace `trace` at point `index`, wherever the chart's points come from.
+inline double ReadingOf(const ChartContents &contents, size_t trace, int64_t index) {
+    if (contents.recorded) return contents.recorded->ReadingAt(static_cast<int>(trace), index);
+    return ReadingAt(contents.traces[trace], index);
+}
 
 }  // namespace tovanek::chart
 

@@ -76,7 +76,7 @@ QStringList ChartCursors::HoverLines(const ChartContents &context, int64_t index
     for (size_t trace = 0; trace < context.traces.size(); ++trace) {
         if (!context.palette.IsVisible(static_cast<int>(trace))) continue;
         lines.append(TraceName(context, static_cast<int>(trace)) + ": " +
-                     Value(context, ReadingAt(context.traces[trace], index)));
+                     Value(context, ReadingOf(context, trace, index)));
     }
     return lines;
 }
@@ -88,7 +88,7 @@ QStringList ChartCursors::MeasureLines(const ChartContents &context) const {
     lines.append("1/Δt = " + Frequency(context, seconds));
     for (size_t trace = 0; trace < context.traces.size(); ++trace) {
         if (!context.palette.IsVisible(static_cast<int>(trace))) continue;
-        const double delta = ReadingAt(context.traces[trace], *b_) - ReadingAt(context.traces[trace], *a_);
+        const double delta = ReadingOf(context, trace, *b_) - ReadingOf(context, trace, *a_);
         lines.append(TraceName(context, static_cast<int>(trace)) + ": Δv = " + Value(context, delta));
     }
     return lines;

@@ -27,4 +27,20 @@ void DrawSpan(QImage &image, const std::vector<TraceHistory> &traces, const Visi
     }
 }
 
+void DrawSpan(QImage &image, RecordedTraces &traces, const VisibleSpan &span, const TracePalette &palette) {
+    image.fill(kPlotBackground);
+    if (image.isNull()) return;
+    const ScaleMap map = span.Map(image.width(), image.height());
+    std::vector<std::vector<ColumnInk>> columns;
+    traces.Columns(map, columns);
+    std::vector<QLine> lines;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (size_t trace = 0; trace < columns.size(); ++trace) {
+        if (!palette.IsVisible(static_cast<int>(trace))) continue;
+        painter.setPen(TracePen(palette.Colour(static_cast<int>(trace))));
+        StrokeColumns(painter, columns[trace], map, lines);
+    }
+}
+
 }  // namespace tovanek::chart

@@ -7,6 +7,7 @@
 
 #include "chart/chart_view.h"
 #include "chart/data/trace_history.h"
+#include "chart/recorded_traces.h"
 #include "chart/trace_palette.h"
 
 namespace tovanek::chart {
@@ -14,6 +15,8 @@ namespace tovanek::chart {
 // Wider spans than columns read each column from the history's extents, so the cost follows the image
 // width, not the points spanned; narrower spans walk the few points shown.
 void DrawSpan(QImage &image, const std::vector<TraceHistory> &traces, const VisibleSpan &span, const TracePalette &palette);
+// The same for traces read from elsewhere, which reduce their columns themselves.
+void DrawSpan(QImage &image, RecordedTraces &traces, const VisibleSpan &span, const TracePalette &palette);
 
 }  // namespace tovanek::chart
 

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 #include "chart/chart_analysis.h"
@@ -55,6 +56,7 @@ StripChart::StripChart(QWidget *parent)
     describeTimer_.start(kDescriptionIntervalMs);
     connect(&view_, &ChartView::changed, this, [this] {
         describedGeneration_ = UINT64_MAX;
+        RefreshRecordedReadouts();
         axesChanged_ = true;
         RequestFullRedraw();
     });
@@ -161,6 +163,37 @@ void StripChart::ShowMarker(int position) {
 
 void StripChart::CentreOn(double seconds) {
     if (std::isfinite(seconds)) view_.CentreOn(Live(), seconds / xGain_);
+}
+
+void StripChart::ShowRecorded(std::shared_ptr<RecordedTraces> traces) {
+    recorded_ = std::move(traces);
+    statistics_.Reset(traces_.size());
+    cursors_.ClearMeasures();
+    view_.SetPaused(Live(), false);
+    RefreshRecordedReadouts();
+    RequestFullRedraw();
+    DescribeNow();
+}
+
+void StripChart::RecordedGrew() {
+    if (!recorded_) return;
+    RefreshRecordedReadouts();
+    RequestFullRedraw();
+}
+
+void StripChart::StopShowingRecorded() {
+    if (!recorded_) return;
+    recorded_.reset();
+    ResetHistory(traces_.size());
+}
+
+// The legend's readouts describe the span on screen, as the whole recording is never held.
+void StripChart::RefreshRecordedReadouts() {
+    if (!recorded_) return;
+    const VisibleSpan span = view_.Span(Live());
+    const std::vector<TraceSummary> summaries = recorded_->SpanSummary(std::max<int64_t>(0, span.rightIndex - span.points + 1), span.rightIndex);
+    for (size_t trace = 0; trace < summaries.size(); ++trace) statistics_.Set(trace, summaries[trace]);
+    legend_.RefreshReadouts();
 }
 
 void StripChart::RestartTimeAxis() {
@@ -325,7 +358,11 @@ void StripChart::DescribeNow() {
     const double rightSeconds = static_cast<double>(std::max<int64_t>(span.rightIndex, 0)) * xGain_;
     ChartFacts facts{span.points * xGain_, view_.IsPaused(), rightSeconds, span.yMinimum, span.yMaximum, legend_.Names(), {}, unit_};
     facts.latestValues.reserve(traces_.size());
-    for (const TraceHistory &trace : traces_) facts.latestValues.push_back(trace.size() ? trace.At(trace.size() - 1) : std::nan(""));
+    for (size_t trace = 0; trace < traces_.size(); ++trace) {
+        const TraceHistory &history = traces_[trace];
+        if (recorded_) facts.latestValues.push_back(statistics_.Summary(trace).latest);
+        else facts.latestValues.push_back(history.size() ? history.At(history.size() - 1) : std::nan(""));
+    }
     // A screen reader hears the measurement that the plot shows between cursors A and B.
     const QStringList measured = cursors_.MeasureLines(Contents());
     QString description = measured.isEmpty() ? DescribeChart(facts) : DescribeChart(facts) + " " + measured.join(", ") + ".";
@@ -378,7 +415,18 @@ VisibleSpan StripChart::ShownSpan() const {
     return span;
 }
 
+int64_t StripChart::NewestIndex() const {
+    if (recorded_) return recorded_->PointCount() - 1;
+    return static_cast<int64_t>(traces_[0].totalAppended()) - 1;
+}
+
+// A recording's "live" span is the whole of it: the view that follows it as it grows.
 LiveSpan StripChart::Live() const {
+    if (recorded_) {
+        const int64_t points = recorded_->PointCount();
+        const int wholeLength = static_cast<int>(std::clamp<int64_t>(points, 1, std::numeric_limits<int>::max()));
+        return {0, points - 1, wholeLength, yMinimum_, yMaximum_, 0};
+    }
     return {static_cast<int64_t>(traces_[0].OldestSummarisedIndex()), NewestIndex(), pointsPerScreen_, yMinimum_, yMaximum_,
             static_cast<int64_t>(traces_[0].OldestIndex())};
 }
@@ -390,7 +438,7 @@ AxesLayout StripChart::Axes() const {
 
 ChartContents StripChart::Contents() const {
     return {traces_, palette_, legend_.Names(), xGain_, yMinimum_, yMaximum_, group_, unit_, firstPointTime_, scalings_,
-            voltsMinimum_, voltsMaximum_, analysis_->Measured()};
+            voltsMinimum_, voltsMaximum_, analysis_->Measured(), recorded_.get()};
 }
 
 void StripChart::MeasuresChanged() {
@@ -468,6 +516,7 @@ bool StripChart::DrawNewPointsOnly() {
 void StripChart::RedrawFully() {
     if (plot_.image().isNull()) return;
     fullRedrawNeeded_ = false;
+    if (recorded_) return DrawSpan(plot_.canvas(), *recorded_, view_.Span(Live()), palette_);
     if (view_.IsPaused()) return DrawSpan(plot_.canvas(), traces_, view_.Span(Live()), palette_);
     plot_.Clear();
     plot_.DrawTraces(traces_, PlotImage::kFromLeftEdge, Scale(), palette_);

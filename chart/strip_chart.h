@@ -147,13 +147,23 @@ public:
     // The spectrum view and measurement table.
     ChartAnalysis &Analysis() { return *analysis_; }
 
+    // Shows `traces` instead of the chart's own points, over their whole length until the view is
+    // scrolled or zoomed; the legend's readouts then describe the span shown. The caller sets the trace
+    // count, range, scalings and time scale first; its own points are kept but not drawn.
+    void ShowRecorded(std::shared_ptr<RecordedTraces> traces);
+    // The recorded traces grew: the whole-length view follows, a held one stays where it is.
+    void RecordedGrew();
+    // Back to the chart's own points, cleared, as a new trace count leaves them.
+    void StopShowingRecorded();
+    bool ShowsRecorded() const { return recorded_ != nullptr; }
+
     // What the chart's input, menu and exports work on.
     ChartViewport &Viewport() { return *this; }
     const TraceHistory &Trace(int trace) const { return traces_[static_cast<size_t>(trace)]; }
     // What the plot image holds in device pixels: the plot's size, but never more than its screen's.
     QSize PlotImageSize() const { return plot_.image().size(); }
     // Index of the newest point of trace 0, -1 before any.
-    int64_t NewestIndex() const { return static_cast<int64_t>(traces_[0].totalAppended()) - 1; }
+    int64_t NewestIndex() const;
 
 signals:
     void markersChanged();
@@ -187,6 +197,7 @@ private:
     void RestartTimeAxis();
     void RefreshLegend();
     void DescribeNow();
+    void RefreshRecordedReadouts();
     void LayOutControls();
     void DescribeIfChanged();
     QRect AxesArea() const;
@@ -203,6 +214,7 @@ private:
 
     std::vector<TraceHistory> traces_;
     std::vector<ChartMarker> markers_;
+    std::shared_ptr<RecordedTraces> recorded_;
     size_t pointBudget_ = kPointBudget;
     size_t summaryBudget_ = kSummaryBudget;
     ChartView view_;

@@ -120,6 +120,16 @@ int UiChooseFolder(const char *title, const char *start, char *folder, size_t si
 /* 1 while the program closes because of SIGINT or SIGTERM, 0 otherwise. */
 int UiTerminationRequested(void);
 
+/* Recordings reviewed in a panel whose panel file sets the root's dynamic property `reviewsRecordings`: it
+ * gets a File menu (Open recording… with Ctrl+O, Close recording), takes files dropped on it, and the
+ * first non-option argument of the command line given to UiInit opens when the panel is first shown.
+ * UiOpenRecording shows the file (binary or CSV, read-only) on the charts whose `group` it has, with a
+ * banner naming it, and returns 1; it returns 0 after a notice that says why when the file cannot be read
+ * or a control marked `dimmedWhileReviewing` is dimmed (an acquisition runs). Those controls stay dimmed
+ * until UiCloseRecording gives the charts and controls back as they were. */
+int UiOpenRecording(int panel, const char *path);
+int UiCloseRecording(int panel);
+
 /* Remembered settings, in $XDG_CONFIG_HOME/tovanek/settings.ini (else ~/.config/tovanek/): the values of
  * the controls whose panel file sets the dynamic property `remember` to true, and the window's geometry,
  * under the name scope. Restore changes only controls whose saved value fits them and returns

@@ -8,6 +8,7 @@
 #include "binary_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -76,8 +77,17 @@ private:
     std::vector<uint64_t> levels_;
     std::vector<GroupIndex> groups_;
     uint64_t walked_ = kMagicSize;  // everything before is indexed
-    std::vector<char> payload_;     // the last payload read
-    uint64_t payloadAt_ = 0;
+    // The last few payloads read, so that a window's charts reading both groups' samples and summaries in
+    // turn do not read the same blocks again each time; payload_ is the one Payload just gave.
+    struct CachedPayload {
+        uint64_t at = 0;  // 0: holds nothing
+        uint64_t lastUse = 0;
+        std::vector<char> bytes;
+    };
+    static constexpr size_t kCachedPayloads = 4;
+    std::array<CachedPayload, kCachedPayloads> cache_;
+    uint64_t uses_ = 0;
+    const std::vector<char> *payload_ = nullptr;
 };
 
 bool BinaryReader::Fail(uint64_t offset, const std::string &why, std::string &error) const {
@@ -173,10 +183,10 @@ bool BinaryReader::TakeMetadata(BlockRef block, std::string &error) {
     if (walked_ != kMagicSize) return Fail(header, "a second metadata block", error);
     if (block.length > kMaxTextPayload || block.length < 8) return Fail(header, "the metadata block has a wrong size", error);
     if (!Payload(block, error)) return false;
-    const uint32_t textLength = GetU32(payload_.data());
+    const uint32_t textLength = GetU32(payload_->data());
     if (textLength > block.length - 8) return Fail(block.payload, "the metadata text runs past its block", error);
     std::string why;
-    if (!ParseMetadata(std::string_view(payload_.data() + 8, textLength), info_, levels_, why))
+    if (!ParseMetadata(std::string_view(payload_->data() + 8, textLength), info_, levels_, why))
         return Fail(block.payload, why, error);
     groups_.resize(info_.groups.size());
     for (GroupIndex &group : groups_) {
@@ -233,30 +243,38 @@ bool BinaryReader::TakeText(std::string_view kind, BlockRef block, std::string &
     const size_t lead = kind == kMarker ? 8 : 0;
     if (block.length > kMaxTextPayload || block.length < lead + 8) return Fail(header, "a text block has a wrong size", error);
     if (!Payload(block, error)) return false;
-    const uint32_t textLength = GetU32(payload_.data() + lead);
+    const uint32_t textLength = GetU32(payload_->data() + lead);
     if (textLength > block.length - lead - 8) return Fail(block.payload, "a text runs past its block", error);
-    const std::string text(payload_.data() + lead + 8, textLength);
+    const std::string text(payload_->data() + lead + 8, textLength);
     if (kind == kEnd) {
         info_.ended = text;
         return true;
     }
     if (info_.markers.size() >= kMaxMarkers) return Fail(header, "more than 100000 markers, which no recording writes", error);
     double seconds = 0;
-    std::memcpy(&seconds, payload_.data(), 8);
+    std::memcpy(&seconds, payload_->data(), 8);
     info_.markers.push_back(Marker{seconds, text});
     return true;
 }
 
-// Loads a block's payload into payload_, checking its CRC the first time.
+// Points payload_ at a block's payload, read unless cached, checking its CRC the first time.
 bool BinaryReader::Payload(BlockRef &block, std::string &error) {
-    if (block.verified && payloadAt_ == block.payload && payload_.size() == block.length) return true;
-    payload_.resize(block.length);
-    payloadAt_ = 0;
-    if (!ReadAt(block.payload, block.length, payload_.data(), error)) return false;
-    if (!block.verified && Crc32(payload_.data(), block.length) != block.crc)
+    for (CachedPayload &cached : cache_) {
+        if (!block.verified || cached.at != block.payload || cached.bytes.size() != block.length) continue;
+        cached.lastUse = ++uses_;
+        payload_ = &cached.bytes;
+        return true;
+    }
+    CachedPayload &slot = *std::min_element(cache_.begin(), cache_.end(), [](const CachedPayload &a, const CachedPayload &b) { return a.lastUse < b.lastUse; });
+    slot.at = 0;
+    slot.lastUse = ++uses_;
+    slot.bytes.resize(block.length);
+    payload_ = &slot.bytes;
+    if (!ReadAt(block.payload, block.length, slot.bytes.data(), error)) return false;
+    if (!block.verified && Crc32(slot.bytes.data(), block.length) != block.crc)
         return Fail(block.payload - kHeaderSize, "a block's checksum does not match: the file is damaged here", error);
     block.verified = true;
-    payloadAt_ = block.payload;
+    slot.at = block.payload;
     return true;
 }
 
@@ -282,7 +300,7 @@ bool BinaryReader::ReadSamples(size_t group, uint64_t first, uint64_t count, std
         if (block == nullptr || !Payload(*block, error)) return false;
         const uint64_t skip = at - block->first;
         const uint64_t take = std::min<uint64_t>(block->count - skip, first + count - at);
-        const char *timesStart = payload_.data() + kDataHead;
+        const char *timesStart = payload_->data() + kDataHead;
         const char *valuesStart = timesStart + (block->timed ? 8 * static_cast<size_t>(block->count) : 0);
         for (uint64_t i = 0; i < take; ++i) {
             double time = static_cast<double>(at + i) / info.rateHz;
@@ -306,7 +324,7 @@ bool BinaryReader::FoldBuckets(size_t group, size_t level, uint64_t first, uint6
         if (block == nullptr || !Payload(*block, error)) return false;
         const uint64_t skip = at - block->first;
         const uint64_t take = std::min<uint64_t>(block->count - skip, first + count - at);
-        const char *start = payload_.data() + kSummaryHead + skip * channels * 16;
+        const char *start = payload_->data() + kSummaryHead + skip * channels * 16;
         for (uint64_t i = 0; i < take * channels; ++i) {
             double minMax[2];
             std::memcpy(minMax, start + 16 * i, 16);

@@ -69,6 +69,9 @@ public:
                      std::string &error);
     // Takes in what was appended since the file was opened or last refreshed.
     virtual bool Refresh(std::string &error) = 0;
+    // Scans per bucket of each stored summary level, finest first; a span read in whole buckets of one
+    // of them costs no samples.
+    std::vector<uint64_t> StoredSummaryLevels() const { return SummaryLevels(); }
 
 protected:
     // Stored summary levels, as scans per bucket from the finest; none by default.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots from the real window under Xvfb, with the panel's defaults:
-#   scripts/screenshot.sh [acquiring|paused|units|spectrum|browser] [program] [output]
+#   scripts/screenshot.sh [acquiring|paused|units|spectrum|browser|review] [program] [output]
 # acquiring (docs/screenshot.png): a few seconds into an acquisition.
 # paused (docs/paused-cursors.png): group A's chart zoomed into its data with a Shift-drag (which pauses
 # it), cursors A and B placed by click and Ctrl+click, and the pointer over it for the hover line.
@@ -9,6 +9,9 @@
 # spectrum (F) with its peak readout and the measurement table (M).
 # browser (docs/channel-browser.png): group A's channel browser on four simulated devices of 500
 # channels, filtered to "ai1", a device ticked whole and a range picked with Shift+Down.
+# review (docs/review.png): a 60 s recording of four simulated channels made by tovanek-record, opened
+# with `tovanek FILE`, zoomed in with +, cursors A and B placed by click and Ctrl+click, and the pointer
+# over it.
 # Needs xdotool and imagemagick besides what dev.sh installs.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
@@ -19,7 +22,8 @@ case "$scene" in
   units) default_output=docs/units-celsius.png seconds=${SCREENSHOT_SECONDS:-6} ;;
   spectrum) default_output=docs/spectrum.png seconds=${SCREENSHOT_SECONDS:-8} ;;
   browser) default_output=docs/channel-browser.png seconds=0 ;;
-  *) echo "usage: $0 [acquiring|paused|units|spectrum|browser] [program] [output]" >&2; exit 2 ;;
+  review) default_output=docs/review.png seconds=1 ;;
+  *) echo "usage: $0 [acquiring|paused|units|spectrum|browser|review] [program] [output]" >&2; exit 2 ;;
 esac
 program=${2:-build/bin/tovanek}
 output=${3:-$default_output}
@@ -71,10 +75,17 @@ if [ "$scene" = browser ]; then
   for rack in 1 2 3 4; do printf '[[sim]]\nname = "Rack%s"\nchannels = 500\n' "$rack"; done >"$settings/daq.toml"
   export TOVANEK_DAQ_CONFIG=$settings/daq.toml
 fi
-DISPLAY=$display XDG_CONFIG_HOME=$settings TOVANEK_DAQ_IIO=0 "$program" &
+recording=()
+if [ "$scene" = review ]; then
+  recording=("$settings/run.tvk")
+  XDG_CONFIG_HOME=$settings TOVANEK_DAQ_IIO=0 "$(dirname "$program")/tovanek-record" --channels 'Sim1/ai0:3' \
+    --interval 10 --duration 60 --output "${recording[0]}" 2>/dev/null
+fi
+DISPLAY=$display XDG_CONFIG_HOME=$settings TOVANEK_DAQ_IIO=0 "$program" "${recording[@]}" &
 tovanek=$!
 sleep 2
-window=$(DISPLAY=$display xdotool search --sync --onlyvisible --name '^Tovanek$' | head -n 1)
+# The window's title names the file it reviews before the program's name.
+window=$(DISPLAY=$display xdotool search --sync --onlyvisible --name 'Tovanek$' | head -n 1)
 run() { DISPLAY=$display xdotool "$@"; }
 if [ "$scene" = spectrum ]; then
   # Group A's interval field takes 1 ms, so that the spectrum reaches 500 Hz.
@@ -90,7 +101,7 @@ if [ "$scene" = browser ]; then
   sleep 0.5
   run key Tab Down Down space Down space Down shift+Down shift+Down space
   sleep 0.5
-else
+elif [ "$scene" != review ]; then
   run mousemove --window "$window" 10 10 click 1 key alt+s
 fi
 sleep "$seconds"
@@ -108,6 +119,17 @@ if [ "$scene" = paused ]; then
   run mousemove --window "$window" 390 200 click 1
   run mousemove --window "$window" 580 200 keydown ctrl click 1 keyup ctrl
   run mousemove --window "$window" 500 220
+  sleep 1
+fi
+if [ "$scene" = review ]; then
+  # Chart A's plot spans about x 347 to 690 and y 102 to 310 below the menu bar and the banner; a click
+  # focuses it, and + zooms into the middle of the file.
+  run mousemove --window "$window" 650 260 click 1 key plus plus plus plus plus plus plus plus plus plus
+  # Not so soon that the next click makes a double-click, which would undo the zoom.
+  sleep 1
+  run mousemove --window "$window" 420 200 click 1
+  run mousemove --window "$window" 600 200 keydown ctrl click 1 keyup ctrl
+  run mousemove --window "$window" 520 230
   sleep 1
 fi
 mkdir -p "$(dirname "$output")"

@@ -29,6 +29,13 @@ void TraceStatistics::Add(size_t trace, double value) {
     ++generation_;
 }
 
+void TraceStatistics::Set(size_t trace, const TraceSummary &summary) {
+    if (trace >= traces_.size()) return;
+    const double sum = summary.count ? summary.mean * static_cast<double>(summary.count) : 0;
+    traces_[trace] = Running{summary.latest, summary.minimum, summary.maximum, sum, summary.count};
+    ++generation_;
+}
+
 TraceSummary TraceStatistics::Summary(size_t trace) const {
     if (trace >= traces_.size()) return {kNone, kNone, kNone, kNone, 0};
     const Running &running = traces_[trace];

@@ -22,6 +22,8 @@ class TraceStatistics {
 public:
     void Reset(size_t traces);
     void Add(size_t trace, double value);
+    // Replaces what a trace says with a summary made elsewhere, of a span rather than of every value.
+    void Set(size_t trace, const TraceSummary &summary);
     TraceSummary Summary(size_t trace) const;
     size_t traceCount() const { return traces_.size(); }
     // Counts every Add, so that a reader can tell cheaply whether anything changed since it last looked.

@@ -5,6 +5,7 @@
 #include "chart_pacing.h"
 #include "panel/panel_binding.h"
 #include "panel/panel_file.h"
+#include "review/review_setup.h"
 #include "run_time.h"
 #include "ui.h"
 
@@ -27,6 +28,7 @@ int LoadPanel(RunTime &runTime, const char *fileName, int panelNumber) {
     const int handle = runTime.panels.Add(std::move(panel));
     ConnectPanelEvents(*runTime.panels.Find(handle));
     ConnectCharts(*runTime.panels.Find(handle)->root, runTime.framePacer.get());
+    SetUpReview(*runTime.panels.Find(handle)->root);
     return handle;
 }
 
@@ -48,6 +50,7 @@ extern "C" int UiShowPanel(int panel) {
     if (!root) return UI_ERR_BAD_PANEL;
     root->show();
     root->raise();
+    OpenRecordingFromArguments(*root);
     return UI_SUCCESS;
 }
 

@@ -36,18 +36,23 @@ int Panel() { return acquisitionState.panelHandle; }
 
 }  // namespace
 
-int ProgramSession::Run(const std::function<void(ProgramSession &)> &script) {
+int ProgramSession::Run(const std::function<void(ProgramSession &)> &script, const std::vector<std::string> &arguments) {
     static bool ranBefore = false;
     if (ranBefore) ADD_FAILURE() << "the program's state lives once per process: run each case on its own";
     ranBefore = true;
     // Every case starts from the panel file's values, whatever an earlier case left saved.
     static char name[] = "tovanek", defaults[] = "--reset-settings";
-    static char *argv[] = {name, defaults, nullptr};
-    if (UiInit(0, argv, 0) == 0) return -100;
+    static std::vector<std::string> extra;
+    static std::vector<char *> argv;
+    extra = arguments;
+    argv = {name, defaults};
+    for (std::string &argument : extra) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (UiInit(0, argv.data(), 0) == 0) return -100;
     ProgramSession session;
     session.WatchForMessageBoxes();
     QTimer::singleShot(0, [&] { script(session); });
-    return TovanekMain(2, argv);
+    return TovanekMain(static_cast<int>(argv.size()) - 1, argv.data());
 }
 
 // A modal box blocks the callback that opened it; this timer runs inside the box's own loop, notes

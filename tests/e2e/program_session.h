@@ -20,8 +20,8 @@ struct SeenMessage {
 class ProgramSession {
 public:
     // Runs main with the script started once the event loop runs; returns main's exit status.
-    // Each case must run in a process of its own, as ctest runs them.
-    static int Run(const std::function<void(ProgramSession &)> &script);
+    // Each case must run in a process of its own, as ctest runs them. `arguments` follow the options.
+    static int Run(const std::function<void(ProgramSession &)> &script, const std::vector<std::string> &arguments = {});
 
     void SetText(int control, const QString &text);
     void SetNumber(int control, double value);
