@@ -28,9 +28,11 @@ public:
         blocks_[block] = std::unique_ptr<T[]>(new T[count]);
     }
 
-    // Makes the blocks of the first `count` slots now rather than as they are first written.
+    // Makes now, rather than when first written, each block whose slots all lie among the first `count`:
+    // a block only partly wanted would cost a whole block for each of thousands of small rings.
     void MakeFirst(size_t count) {
-        for (size_t block = 0; block * BlockSlots < std::min(count, slots_); ++block) MakeBlock(block);
+        for (size_t block = 0; block < blocks_.size() && std::min((block + 1) * BlockSlots, slots_) <= count; ++block)
+            MakeBlock(block);
     }
 
     void Set(size_t slot, const T &value) {

@@ -30,7 +30,7 @@ class SummaryRing {
 public:
     static constexpr uint64_t kGroupPoints = 1024;
 
-    // The first `madeAtOnce` slots take their memory now, the rest as they fill.
+    // Whole blocks among the first `madeAtOnce` slots take their memory now, the rest as they fill.
     explicit SummaryRing(size_t slots, size_t madeAtOnce = 0);
 
     // Points arrive in rising index order; a jump closes the group being filled.
