@@ -9,7 +9,8 @@
 # spectrum (F) with its peak readout and the measurement table (M).
 # browser (docs/channel-browser.png): group A's channel browser on four simulated devices of 500
 # channels, filtered to "ai1", a device ticked whole and a range picked with Shift+Down.
-# review (docs/review.png): a 60 s recording of four simulated channels made by tovanek-record, opened
+# review (docs/review.png): a 60 s recording of four simulated channels made by tovanek-record, with two
+# markers from its standard input, opened
 # with `tovanek FILE`, zoomed in with +, cursors A and B placed by click and Ctrl+click, and the pointer
 # over it.
 # Needs xdotool and imagemagick besides what dev.sh installs.
@@ -78,8 +79,10 @@ fi
 recording=()
 if [ "$scene" = review ]; then
   recording=("$settings/run.tvk")
-  XDG_CONFIG_HOME=$settings TOVANEK_DAQ_IIO=0 "$(dirname "$program")/tovanek-record" --channels 'Sim1/ai0:3' \
-    --interval 10 --duration 60 --output "${recording[0]}" 2>/dev/null
+  # Two markers from the recorder's standard input, near the middle of the file where the view zooms in.
+  { sleep 27; echo "valve open"; sleep 4; echo "pump off"; sleep 40; } |
+    XDG_CONFIG_HOME=$settings TOVANEK_DAQ_IIO=0 "$(dirname "$program")/tovanek-record" --channels 'Sim1/ai0:3' \
+      --interval 10 --duration 60 --output "${recording[0]}" 2>/dev/null
 fi
 DISPLAY=$display XDG_CONFIG_HOME=$settings TOVANEK_DAQ_IIO=0 "$program" "${recording[@]}" &
 tovanek=$!
@@ -106,8 +109,8 @@ elif [ "$scene" != review ]; then
 fi
 sleep "$seconds"
 if [ "$scene" = spectrum ]; then
-  # Focus chart A by a click on its plot (which also places time cursor A there), then F and M.
-  run mousemove --window "$window" 500 150 click 1 key f key m
+  # Focus chart A by a click on its plot (which also places time cursor A there), then F and T.
+  run mousemove --window "$window" 500 150 click 1 key f key t
   sleep 2
 fi
 if [ "$scene" = paused ]; then
