@@ -118,7 +118,8 @@ void StripChart::ResetHistory(size_t traces) {
     const size_t madeAtStart = groupsAtStart < static_cast<double>(summarised) ? static_cast<size_t>(groupsAtStart) : summarised;
     traces_.clear();
     traces_.reserve(traces);
-    for (size_t trace = 0; trace < traces; ++trace) traces_.emplace_back(held, summarised, madeAtStart);
+    for (size_t trace = 0; trace < traces; ++trace) traces_.emplace_back(held, summarised);
+    summaryPreparer_.Start(madeAtStart);
     pendingPoints_.assign(traces, 0);
     palette_.Fit(static_cast<int>(traces));
     palette_.ShowAll();

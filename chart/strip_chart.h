@@ -22,6 +22,7 @@
 #include "chart/data/trace_statistics.h"
 #include "chart/frame_pacer.h"
 #include "chart/plot_image.h"
+#include "chart/summary_preparer.h"
 #include "chart/point_slot.h"
 #include "chart/trace_legend.h"
 #include "chart/trace_palette.h"
@@ -60,8 +61,9 @@ public:
     // 660 MB, well within the 1 GiB cap.
     static constexpr size_t kSummaryBudget = 6'000'000;
     // The summaries of this much of a run, at the chart's rate and within the budget, take their memory
-    // at Start: a fast run's memory then stays flat for twenty minutes instead of growing from its first
-    // second. Past that the rest of the budget is made as it fills; at timer rates that is a few KB a second.
+    // in the first moments after Start: a fast run's memory then stays flat for twenty minutes instead of
+    // growing from its first second. Past that the rest of the budget is made as it fills; at timer rates
+    // that is a few KB a second.
     static constexpr double kSummariesMadeAtStartSeconds = 20 * 60;
     static constexpr int kMaximumPointsPerScreen = 1'000'000;
     static constexpr int kMaximumPrecision = 15;
@@ -213,6 +215,7 @@ private:
     ScaleMap Scale() const;
 
     std::vector<TraceHistory> traces_;
+    SummaryPreparer summaryPreparer_{traces_};
     std::vector<ChartMarker> markers_;
     std::shared_ptr<RecordedTraces> recorded_;
     size_t pointBudget_ = kPointBudget;

@@ -28,11 +28,16 @@ public:
         blocks_[block] = std::unique_ptr<T[]>(new T[count]);
     }
 
-    // Makes now, rather than when first written, each block whose slots all lie among the first `count`:
-    // a block only partly wanted would cost a whole block for each of thousands of small rings.
-    void MakeFirst(size_t count) {
-        for (size_t block = 0; block < blocks_.size() && std::min((block + 1) * BlockSlots, slots_) <= count; ++block)
-            MakeBlock(block);
+    // Makes the next block not yet made whose slots all lie among the first `count`, ahead of its first
+    // write; false once there is none. A block only partly wanted is left to its first write: it would
+    // cost a whole block for each of thousands of small rings.
+    bool MakeNextOf(size_t count) {
+        for (; nextAhead_ < blocks_.size() && std::min((nextAhead_ + 1) * BlockSlots, slots_) <= count; ++nextAhead_) {
+            if (blocks_[nextAhead_]) continue;
+            MakeBlock(nextAhead_++);
+            return true;
+        }
+        return false;
     }
 
     void Set(size_t slot, const T &value) {
@@ -49,6 +54,7 @@ public:
 private:
     size_t slots_;
     std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t nextAhead_ = 0;
 };
 
 }  // namespace tovanek::chart

@@ -10,9 +10,7 @@ namespace tovanek::chart {
 // The memory cap documented for a chart's summaries counts 40 bytes each.
 static_assert(sizeof(GroupSummary) == 40);
 
-SummaryRing::SummaryRing(size_t slots, size_t madeAtOnce) : entries_(std::max<size_t>(slots, 1)) {
-    entries_.MakeFirst(madeAtOnce);
-}
+SummaryRing::SummaryRing(size_t slots) : entries_(std::max<size_t>(slots, 1)) {}
 
 void SummaryRing::Add(uint64_t index, float value) {
     const uint64_t group = index / kGroupPoints;

@@ -30,11 +30,13 @@ class SummaryRing {
 public:
     static constexpr uint64_t kGroupPoints = 1024;
 
-    // Whole blocks among the first `madeAtOnce` slots take their memory now, the rest as they fill.
-    explicit SummaryRing(size_t slots, size_t madeAtOnce = 0);
+    explicit SummaryRing(size_t slots);
 
     // Points arrive in rising index order; a jump closes the group being filled.
     void Add(uint64_t index, float value);
+    // Takes the memory of one more block of the first `wanted` slots ahead of its first write; false once none
+    // is left. A run's memory then stays flat while those slots fill.
+    bool MakeAhead(size_t wanted) { return entries_.MakeNextOf(wanted); }
     // The summary of the stored group holding `index`, or nullptr when none is held.
     const GroupSummary *Find(uint64_t index) const;
     // Widens `range` by every held group that overlaps [first, last).

@@ -5,8 +5,8 @@
 
 namespace tovanek::chart {
 
-TraceHistory::TraceHistory(size_t capacity, size_t summarySlots, size_t summariesMadeAtOnce)
-    : points_(std::max<size_t>(capacity, 1)), extents_(points_.size()), summaries_(summarySlots, summariesMadeAtOnce) {
+TraceHistory::TraceHistory(size_t capacity, size_t summarySlots)
+    : points_(std::max<size_t>(capacity, 1)), extents_(points_.size()), summaries_(summarySlots) {
     points_.MakeBlock(0);
 }
 

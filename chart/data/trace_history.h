@@ -18,9 +18,8 @@ namespace tovanek::chart {
 class TraceHistory {
 public:
     // `capacity` raw points, and summaries of `summarySlots` groups of SummaryRing::kGroupPoints points
-    // that reach back beyond them; summaries cost memory as groups complete, but for the first
-    // `summariesMadeAtOnce`, made now.
-    explicit TraceHistory(size_t capacity, size_t summarySlots = 1, size_t summariesMadeAtOnce = 0);
+    // that reach back beyond them; summaries cost memory as groups complete, or when made ahead.
+    explicit TraceHistory(size_t capacity, size_t summarySlots = 1);
 
     void Append(double value);
     // Leaves the indexes before `index` as gaps (NaN), so that the next point gets `index`; costs at most
@@ -43,6 +42,8 @@ public:
     // The summary of the completed group holding `index`, nullptr when none is held.
     const GroupSummary *SummaryAt(uint64_t index) const { return summaries_.Find(index); }
     const SummaryRing &summaries() const { return summaries_; }
+    // One more block of the first `wanted` summaries made ahead of its first write; false once none is left.
+    bool MakeSummariesAhead(size_t wanted) { return summaries_.MakeAhead(wanted); }
 
 private:
     PointRing points_;

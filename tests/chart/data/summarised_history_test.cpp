@@ -109,18 +109,20 @@ TEST(SummarisedHistory, GroupSummaryGivesMeanAndEdgesAndSkipsLeaveNoStaleGroup) 
     EXPECT_FALSE(history.Extent(history.OldestSummarisedIndex(), 20 * kGroup, lowest, highest));
 }
 
-// Slots made at Start hold no group until one is written: across a skip the groups passed over stay
+// Slots made ahead hold no group until one is written: across a skip the groups passed over stay
 // absent, exactly as in a ring whose slots are made as they fill.
-TEST(SummarisedHistory, SummariesMadeAtStartReadAsThoseMadeAsTheyFill) {
-    TraceHistory asTheyFill(2 * kGroup, 16), atStart(2 * kGroup, 16, 16);
-    for (TraceHistory *history : {&asTheyFill, &atStart}) {
+TEST(SummarisedHistory, SummariesMadeAheadReadAsThoseMadeAsTheyFill) {
+    TraceHistory asTheyFill(2 * kGroup, 16), ahead(2 * kGroup, 16);
+    EXPECT_TRUE(ahead.MakeSummariesAhead(16));
+    EXPECT_FALSE(ahead.MakeSummariesAhead(16)) << "one block holds all 16";
+    for (TraceHistory *history : {&asTheyFill, &ahead}) {
         for (uint64_t index = 0; index < 3 * kGroup; ++index) history->Append(std::sin(index * 0.01));
         history->SkipTo(9 * kGroup + 7);
         for (uint64_t index = 0; index < 2 * kGroup; ++index) history->Append(std::cos(index * 0.01));
     }
     for (uint64_t group = 0; group < 16; ++group) {
         const GroupSummary *expected = asTheyFill.SummaryAt(group * kGroup);
-        const GroupSummary *found = atStart.SummaryAt(group * kGroup);
+        const GroupSummary *found = ahead.SummaryAt(group * kGroup);
         ASSERT_EQ(found == nullptr, expected == nullptr) << "group " << group;
         if (!expected) continue;
         EXPECT_EQ(found->count, expected->count) << "group " << group;
