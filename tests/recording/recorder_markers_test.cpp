@@ -164,8 +164,11 @@ TEST(RecorderInput, ClosedEmptyOrABackgroundTerminalLeavesTheRecordingWhole) {
         const auto reader = Open(folder / "run.tvk");
         ASSERT_TRUE(reader);
         EXPECT_TRUE(reader->Info().markers.empty());
-        EXPECT_GE(reader->SampleCount(0), 20u);
-        EXPECT_NE(reader->Info().ended.find("stopped after"), std::string::npos) << reader->Info().ended;
+        // Whole: it ran to its duration and holds every scan it says it took; how many a loaded machine
+        // lets it take in half a second is not this test's business.
+        EXPECT_GE(reader->SampleCount(0), 1u);
+        const std::string scans = "stopped after " + std::to_string(reader->SampleCount(0)) + " scans";
+        EXPECT_NE(reader->Info().ended.find(scans), std::string::npos) << reader->Info().ended;
     }
 }
 
