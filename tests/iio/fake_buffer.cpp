@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include "fake_sysfs.h"
 
@@ -111,6 +112,17 @@ void appendSample(const std::string &type, int64_t raw, std::vector<uint8_t> &by
         const unsigned position = parsed.bigEndian ? count - 1 - byte : byte;
         bytes.push_back(static_cast<uint8_t>(word >> (8 * position)));
     }
+}
+
+bool bufferReleased(const std::string &id, std::chrono::milliseconds within) {
+    const auto giveUp = std::chrono::steady_clock::now() + within;
+    while (FakeSysfs::read(id, "buffer/enable") != "0") {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 }  // namespace tovanek::daq::test

@@ -2,6 +2,7 @@
 // FIFO standing in for its /dev/iio:deviceN, which the test fills with the device's samples.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@ struct FakeStreamingDevice {
 // Writes the device into the fake tree (which must be mounted with --device-nodes) and makes
 // its FIFO.
 void addStreamingDevice(const FakeStreamingDevice &fake);
+
+// Waits until nothing has the device's buffer enabled, up to `within`; false when it still is.
+// iiod lets go of a buffer some time after its client closed the connection, and until then its
+// reader takes whatever the test writes to the FIFO, which a converter would only ever give to
+// an enabled buffer.
+bool bufferReleased(const std::string &id, std::chrono::milliseconds within);
 
 // The test's end of a device's FIFO. It is opened for reading and writing, as the device's
 // reader opens it too, so the samples written stay in the pipe until they are read, and

@@ -31,6 +31,13 @@ void FakeSysfs::write(const std::string &id, const std::string &file, const std:
     std::ofstream(device / file) << value << '\n';
 }
 
+std::string FakeSysfs::read(const std::string &id, const std::string &file) {
+    std::ifstream in(fs::path(devicesFolder()) / id / file);
+    std::string text;
+    std::getline(in, text);
+    return text.substr(0, text.find('\0'));
+}
+
 void FakeSysfs::removeDevice(const std::string &id) {
     fs::remove_all(fs::path(devicesFolder()) / id);
 }

@@ -15,6 +15,8 @@ public:
 
     // Writes one attribute file of device `id` ("iio:device0"), making the device as needed.
     static void write(const std::string &id, const std::string &file, const std::string &value);
+    // The first line of one attribute file, without the terminator libiio writes after a string.
+    static std::string read(const std::string &id, const std::string &file);
     static void removeDevice(const std::string &id);
     // Leaves no device at all, for tests that build their own tree.
     static void clear();

@@ -151,6 +151,7 @@ TEST_P(IioDriverStream, AnOverrunFailsEveryReadUntilTheTaskRestarts) {
         << driverErrorText();
     EXPECT_EQ(readScans(1, scans), DAQ_ERROR_SAMPLES_LOST);
     ASSERT_EQ(DaqStopTask(task_), DAQ_SUCCESS);
+    ASSERT_TRUE(bufferReleased(kAdc.id, std::chrono::seconds(5)));
     ASSERT_EQ(DaqStartTask(task_), DAQ_SUCCESS) << driverErrorText();
     ASSERT_TRUE(node_->write(rampScans(200)));
     EXPECT_EQ(readScans(200, scans), DAQ_SUCCESS) << driverErrorText();

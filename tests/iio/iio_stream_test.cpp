@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "fake_buffer.h"
@@ -75,13 +74,6 @@ Collected awaitFailure(SampleStream &stream, StreamClock::duration patience) {
     return got;
 }
 
-std::string readFile(const std::string &id, const std::string &file) {
-    std::ifstream in(std::string(std::getenv("TOVANEK_FAKE_SYSFS")) + "/" + id + "/" + file);
-    std::string text;
-    std::getline(in, text);
-    return text.substr(0, text.find('\0'));  // libiio writes a string's terminator too
-}
-
 // A fake streaming device, discovered on this machine or through iiod.
 class IioStreamTest : public testing::Test {
 protected:
@@ -138,7 +130,7 @@ TEST_P(IioStreamBothWays, EverySampleComesOutInOrderInVolts) {
     auto stream = open(device, {channels, {{-4.096, 4.094}, {-4.096, 4.094}}, 50000.0, 1000});
     ASSERT_TRUE(stream);
     EXPECT_DOUBLE_EQ(stream->rate(), 50000.0);
-    EXPECT_EQ(readFile(fake.id, "sampling_frequency"), "50000.000000");
+    EXPECT_EQ(FakeSysfs::read(fake.id, "sampling_frequency"), "50000.000000");
     stream->start();
     const uint64_t chunk = 500;  // two of the reader's blocks of 250 scans
     const uint64_t scans = 40 * chunk;
@@ -158,14 +150,9 @@ TEST_P(IioStreamBothWays, EverySampleComesOutInOrderInVolts) {
     }
     EXPECT_EQ(stream->acquired(), scans);
     EXPECT_EQ(stream->position(), scans);
-    EXPECT_EQ(readFile(fake.id, "scan_elements/in_voltage1_en"), "0");
+    EXPECT_EQ(FakeSysfs::read(fake.id, "scan_elements/in_voltage1_en"), "0");
     stream->stop();
-    // iiod lets go of the device once it sees the connection close, a moment later.
-    const auto disabledBy = StreamClock::now() + std::chrono::seconds(5);
-    while (readFile(fake.id, "buffer/enable") != "0" && StreamClock::now() < disabledBy) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_EQ(readFile(fake.id, "buffer/enable"), "0");
+    EXPECT_TRUE(bufferReleased(fake.id, std::chrono::seconds(5)));
 }
 
 TEST_P(IioStreamBothWays, OverrunFailsTheNextReadUntilRestarted) {
@@ -187,10 +174,8 @@ TEST_P(IioStreamBothWays, OverrunFailsTheNextReadUntilRestarted) {
                      "(0.1 s at 1000 S/s) and the caller read too late; read more often or give the task a longer "
                      "buffer. Stop and start the task to go on");
     EXPECT_EQ(stream->ready(ready, error), DAQ_ERROR_SAMPLES_LOST) << "a loss repeats until the restart";
-    if (throughIiod())
-        GTEST_SKIP() << "known fault, still open: a restart through iiod right after an overrun can meet the "
-                        "old buffer's connection closed under it (libiio reads fail with EBADF)";
     stream->stop();
+    ASSERT_TRUE(bufferReleased(fake.id, std::chrono::seconds(5)));
     stream->start();
     ASSERT_TRUE(node_->write(patternScans(0, 10, {0}, fake.type)));
     const Collected again = collect(*stream, 1, 10, std::chrono::seconds(10));
@@ -311,7 +296,7 @@ TEST_F(IioStreamTest, TheRateGoesWhereTheDeviceKeepsIt) {
         auto stream = open(device, {{0}, {{-4.096, 4.094}}, 1234.0, 100});
         ASSERT_TRUE(stream);
         EXPECT_DOUBLE_EQ(stream->rate(), 1234.0);
-        EXPECT_DOUBLE_EQ(std::stod(readFile(test.id, test.file)), 1234.0);
+        EXPECT_DOUBLE_EQ(std::stod(FakeSysfs::read(test.id, test.file)), 1234.0);
     }
 }
 
