@@ -7,7 +7,9 @@ set -euo pipefail
 build=$1 window_probe=$2 driver_error_text=$3 incomplete_driver=$4
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+server= program=
+# A check that fails part-way must not leave the display server holding the test's output open.
+trap 'for child in $program $server; do kill "$child" 2>/dev/null || true; done; rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 failures=0
 
@@ -48,19 +50,27 @@ errors=$("${without_display[@]}" "$prefix/bin/tovanek" --no-such-option 2>&1 >/d
 [ "$(printf '%s\n' "$errors" | wc -l)" -eq 1 ] || fail "unknown option: more than one line: $errors"
 
 # The installed program brings up its window, with the panel built into it, on a display of its own.
-Xvfb -displayfd 3 -screen 0 1024x700x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+# The server names its display once it serves it, with a newline at the end; a loaded machine may
+# take a while to get there.
+Xvfb -displayfd 3 -screen 0 1024x700x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/server.log" &
 server=$!
-for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$scratch/display")
-XDG_CONFIG_HOME="$scratch/config" TOVANEK_DAQ_IIO=0 QT_QPA_PLATFORM=xcb "$prefix/bin/tovanek" &
-program=$!
-"$window_probe" Tovanek 30 || fail "the installed program showed no window"
-kill -TERM "$program"
-status=0
-wait "$program" || status=$?
-[ "$status" -eq 0 ] || fail "the installed program ended with $status after SIGTERM"
-kill "$server"
+for _ in $(seq 300); do [ "$(wc -l <"$scratch/display")" -ge 1 ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n 1 "$scratch/display")
+if "$window_probe" "" 30; then
+  XDG_CONFIG_HOME="$scratch/config" TOVANEK_DAQ_IIO=0 QT_QPA_PLATFORM=xcb "$prefix/bin/tovanek" &
+  program=$!
+  "$window_probe" Tovanek 30 || fail "the installed program showed no window"
+  kill -TERM "$program" 2>/dev/null || true
+  status=0
+  wait "$program" || status=$?
+  program=
+  [ "$status" -eq 0 ] || fail "the installed program ended with $status after SIGTERM"
+else
+  fail "the display server did not come up: $(cat "$scratch/server.log")"
+fi
+kill "$server" 2>/dev/null || true
 wait "$server" 2>/dev/null || true
+server=
 
 # A broken driver found at the prefix: the error text names the file and what is wrong with it.
 cp "$driver_error_text" "$prefix/bin/driver_error_text"

@@ -1,5 +1,6 @@
 // Waits until a top-level window with the given title is mapped on the X display of DISPLAY: the proof,
-// from outside the program, that it came up to its window.
+// from outside the program, that it came up to its window. With an empty title it waits only until the
+// display takes a connection, so that a program started next finds its server serving.
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -55,18 +56,28 @@ bool WindowShown(xcb_connection_t *connection, xcb_window_t root, const std::str
 
 int main(int argc, char *argv[]) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s TITLE SECONDS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s TITLE SECONDS (an empty TITLE waits for the display only)\n", argv[0]);
         return 2;
     }
+    const std::string title = argv[1];
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[2]));
+    bool everConnected = false;
     while (std::chrono::steady_clock::now() < deadline) {
         xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
         const bool connected = !xcb_connection_has_error(connection);
-        const bool shown = connected && WindowShown(connection, xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, argv[1]);
+        everConnected = everConnected || connected;
+        const bool shown = connected && (title.empty() || WindowShown(connection, xcb_setup_roots_iterator(
+                                                                                      xcb_get_setup(connection)).data->root,
+                                                                                  title));
         xcb_disconnect(connection);
         if (shown) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    std::fprintf(stderr, "%s: no window \"%s\" on display %s within %s s\n", argv[0], argv[1], std::getenv("DISPLAY"), argv[2]);
+    if (!everConnected) {
+        std::fprintf(stderr, "%s: display %s took no connection within %s s\n", argv[0], std::getenv("DISPLAY"), argv[2]);
+    } else {
+        std::fprintf(stderr, "%s: no window \"%s\" on display %s within %s s\n", argv[0], argv[1],
+                     std::getenv("DISPLAY"), argv[2]);
+    }
     return 1;
 }
