@@ -140,6 +140,11 @@ int Run(const ClockedBenchSettings &settings) {
         std::printf("input would have waited at most %lld ms for the window over the run\n",
                     static_cast<long long>(loopWait.LongestOfRun()));
         allShown = boxesSeen.empty() && EverySampleShown();
+        // A writer that fell too far behind ends the recording with a notice while the charts go on.
+        if (std::getenv("TOVANEK_BENCH_RECORD") && !acquisitionState.recording.active) {
+            std::printf("the recording stopped before the end\n");
+            allShown = false;
+        }
         bench::Press(PANEL_STOP);
         bench::Pause(500);
         bench::CloseWindow();
