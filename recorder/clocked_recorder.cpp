@@ -9,17 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "channel_names.h"
 #include "driver_text.h"
 #include "exit_status.h"
 #include "marker_input.h"
 #include "readable_wait.h"
+#include "recorder_task.h"
 #include "recording.h"
 #include "stop_signals.h"
-#include "tovanek/version.h"
 #include "tovanek_daq.h"
 
-using tovanek::recording::ChannelNames;
 using tovanek::recording::RecordingAddScan;
 using tovanek::recording::RecordingBegin;
 using tovanek::recording::RecordingEnd;
@@ -50,11 +48,7 @@ uint64_t driverBufferScans(double rate, uint32_t channels) {
 }
 
 bool openClockedTask(const RecorderOptions &options, ClockedTask &clocked) {
-    if (DaqCreateTask("", &clocked.task) < 0) return false;
-    if (DaqAddVoltageChannels(clocked.task, options.channels.c_str(), "", DAQ_VAL_CFG_DEFAULT, options.minimum,
-                              options.maximum, DAQ_VAL_VOLTS, nullptr) < 0)
-        return false;
-    if (DaqGetTaskAttribute(clocked.task, DAQ_ATTR_NUM_CHANNELS, &clocked.channels) < 0) return false;
+    if (!AddRecorderChannels(options, clocked.task, clocked.channels)) return false;
     if (DaqCfgSampleClock(clocked.task, options.rateHz, driverBufferScans(options.rateHz, clocked.channels)) < 0)
         return false;
     if (DaqGetTaskAttribute(clocked.task, DAQ_ATTR_SAMPLE_RATE, &clocked.rate) < 0) return false;
@@ -68,16 +62,9 @@ uint32_t queueScans(const ClockedTask &clocked) {
 
 RecordingSetup setupFor(const RecorderOptions &options, const ClockedTask &clocked,
                         std::chrono::system_clock::time_point started) {
-    RecordingSetup setup;
-    setup.file = options.output;
-    setup.format = options.format;
-    setup.timeOrigin = started;
-    setup.a.channels = ChannelNames(options.channels, clocked.channels);
-    setup.a.minimum = options.minimum;
-    setup.a.maximum = options.maximum;
+    RecordingSetup setup = RecorderSetup(options, clocked.channels, started);
     setup.a.intervalMs = 1000.0 / clocked.rate;
     setup.a.rateHz = clocked.rate;
-    setup.version = TOVANEK_VERSION;
     setup.queueScans = queueScans(clocked);
     return setup;
 }

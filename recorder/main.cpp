@@ -8,13 +8,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "channel_names.h"
 #include "clocked_recorder.h"
 #include "driver_text.h"
 #include "exit_status.h"
 #include "marker_input.h"
 #include "readable_wait.h"
 #include "recorder_options.h"
+#include "recorder_task.h"
 #include "recording.h"
 #include "scan_reader.h"
 #include "scan_schedule.h"
@@ -22,7 +22,6 @@
 #include "tovanek/version.h"
 #include "tovanek_daq.h"
 
-using tovanek::recording::ChannelNames;
 using tovanek::recording::RecordingAddScan;
 using tovanek::recording::RecordingBegin;
 using tovanek::recording::RecordingEnd;
@@ -42,12 +41,7 @@ struct Acquisition {
 };
 
 bool openTask(const RecorderOptions &options, Acquisition &acquisition) {
-    if (DaqCreateTask("", &acquisition.task) < 0) return false;
-    if (DaqAddVoltageChannels(acquisition.task, options.channels.c_str(), "", DAQ_VAL_CFG_DEFAULT, options.minimum,
-                              options.maximum, DAQ_VAL_VOLTS, nullptr) < 0)
-        return false;
-    if (DaqGetTaskAttribute(acquisition.task, DAQ_ATTR_NUM_CHANNELS, &acquisition.channels) < 0) return false;
-    return DaqStartTask(acquisition.task) >= 0;
+    return AddRecorderChannels(options, acquisition.task, acquisition.channels) && DaqStartTask(acquisition.task) >= 0;
 }
 
 double readTimeout(double intervalMs) { return std::clamp(10 * intervalMs / 1000, 1.0, kLongestReadTimeout); }
@@ -55,15 +49,8 @@ double readTimeout(double intervalMs) { return std::clamp(10 * intervalMs / 1000
 // Row times count from the schedule's start, so that is the clock time the file's `started` line gives.
 RecordingSetup setupFor(const RecorderOptions &options, const Acquisition &acquisition,
                         std::chrono::system_clock::time_point scheduleStart) {
-    RecordingSetup setup;
-    setup.file = options.output;
-    setup.format = options.format;
-    setup.timeOrigin = scheduleStart;
-    setup.a.channels = ChannelNames(options.channels, acquisition.channels);
-    setup.a.minimum = options.minimum;
-    setup.a.maximum = options.maximum;
+    RecordingSetup setup = RecorderSetup(options, acquisition.channels, scheduleStart);
     setup.a.intervalMs = options.intervalMs;
-    setup.version = TOVANEK_VERSION;
     return setup;
 }
 
