@@ -3,10 +3,9 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <thread>
 
+#include "recorder_process.h"
 #include "recording_reader.h"
 #include "temp_folder.h"
 
@@ -15,30 +14,6 @@ using namespace tovanek::recording;
 namespace {
 
 using namespace std::chrono_literals;
-
-pid_t StartRecording(const TempFolder &folder, std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), TOVANEK_RECORD_PATH);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        if (chdir(folder.Path().c_str()) != 0) _exit(126);
-        setenv("TOVANEK_DAQ_IIO", "0", 1);
-        std::vector<char *> argv;
-        for (std::string &argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-int ExitOf(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(RecorderBinary, TheFormatFollowsTheOptionOrTheExtension) {
     TempFolder folder;
@@ -59,7 +34,7 @@ TEST(RecorderBinary, TheFormatFollowsTheOptionOrTheExtension) {
     for (const auto &c : cases) {
         std::vector<std::string> arguments{"--channels", "Sim1/ai0:1", "--interval", "5", "--duration", "0.1"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        ASSERT_EQ(ExitOf(StartRecording(folder, arguments)), c.status) << c.file;
+        ASSERT_EQ(RecorderExitWithin(StartRecorderIn(folder, arguments)), c.status) << c.file;
         std::string error;
         const auto reader = OpenRecording(folder / c.file, error);
         if (c.status != 0) {
@@ -83,8 +58,8 @@ double LastTime(const std::string &path) {
 
 TEST(RecorderBinary, KilledHardTheFileOpensWithAllButTheLastSecond) {
     TempFolder folder;
-    const pid_t recorder = StartRecording(folder, {"--channels", "Sim1/ai0:7, Sim2/ai0:7", "--interval", "1",
-                                                   "--output", "run.tvk"});
+    const pid_t recorder = StartRecorderIn(folder, {"--channels", "Sim1/ai0:7, Sim2/ai0:7", "--interval", "1",
+                                                    "--output", "run.tvk"});
     const auto end = std::chrono::steady_clock::now() + 10s;
     double seenBeforeKill = -1;
     while (seenBeforeKill < 0.5 && std::chrono::steady_clock::now() < end) {
@@ -94,7 +69,7 @@ TEST(RecorderBinary, KilledHardTheFileOpensWithAllButTheLastSecond) {
     ASSERT_GE(seenBeforeKill, 0.5);
     std::this_thread::sleep_for(1500ms);
     kill(recorder, SIGKILL);
-    EXPECT_EQ(ExitOf(recorder), -1);
+    EXPECT_EQ(RecorderExitWithin(recorder), -1);
 
     std::string error;
     const auto reader = OpenRecording(folder / "run.tvk", error);

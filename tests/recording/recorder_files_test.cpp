@@ -1,44 +1,27 @@
 // Where tovanek-record puts its file without HOME, and what it says when another program cuts the file short.
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <pwd.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "csv_file.h"
 #include "private_mount.h"
+#include "recorder_process.h"
 #include "temp_folder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Starts the recorder in `folder`, with this process's environment and its standard error in stderr.txt;
-// as the user `asUser` where that is not 0.
-pid_t StartRecorder(const TempFolder &folder, std::vector<std::string> arguments, uid_t asUser = 0) {
-    arguments.insert(arguments.begin(), TOVANEK_RECORD_PATH);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(open((folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
-        if (chdir(folder.Path().c_str()) != 0) _exit(126);
-        if (asUser != 0 && setuid(asUser) != 0) _exit(125);
-        std::vector<char *> argv;
-        for (std::string &argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-// Every run here has a duration, so the recorder ends by itself; ctest's timeout guards the rest.
-int ExitStatus(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Starts the recorder in `folder`, with its standard error in stderr.txt; as the user `asUser` where that
+// is not 0.
+pid_t StartRecorder(const TempFolder &folder, const std::vector<std::string> &arguments, uid_t asUser = 0) {
+    RecorderLaunch launch;
+    launch.stderrPath = folder / "stderr.txt";
+    launch.asUser = asUser;
+    return StartRecorderIn(folder, arguments, launch);
 }
 
 TEST(RecorderFiles, WithoutHomeTheFileGoesToTheAccountsHomeFolder) {
@@ -50,10 +33,9 @@ TEST(RecorderFiles, WithoutHomeTheFileGoesToTheAccountsHomeFolder) {
     PrivateMount privateHome(home, "size=1m", 0);
     if (!privateHome.Unavailable().empty()) GTEST_SKIP() << privateHome.Unavailable();
     TempFolder folder;
-    setenv("TOVANEK_DAQ_IIO", "0", 1);
     unsetenv("HOME");
     unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(ExitStatus(StartRecorder(folder, {"--channels", "Sim1/ai0", "--duration", "0.05"})), 0);
+    EXPECT_EQ(RecorderExitWithin(StartRecorder(folder, {"--channels", "Sim1/ai0", "--duration", "0.05"})), 0);
     const std::string said = ReadWholeFile(folder / "stderr.txt");
     EXPECT_NE(said.find("recording to " + home + "/Documents/Tovanek/tovanek-"), std::string::npos) << said;
     ASSERT_TRUE(std::filesystem::is_directory(home + "/Documents/Tovanek"));
@@ -65,24 +47,22 @@ TEST(RecorderFiles, WithNoHomeAtAllNoFileIsMadeAndTheMessageSaysWhy) {
     uid_t unknown = 54321;
     while (getpwuid(unknown) != nullptr) ++unknown;
     TempFolder folder;
-    setenv("TOVANEK_DAQ_IIO", "0", 1);
     unsetenv("HOME");
     unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(ExitStatus(StartRecorder(folder, {"--channels", "Sim1/ai0", "--duration", "0.05"}, unknown)), 3);
+    EXPECT_EQ(RecorderExitWithin(StartRecorder(folder, {"--channels", "Sim1/ai0", "--duration", "0.05"}, unknown)), 3);
     const std::string said = ReadWholeFile(folder / "stderr.txt");
     EXPECT_NE(said.find("Recording not started: there is no home folder to put it in"), std::string::npos) << said;
 }
 
 TEST(RecorderFiles, AFileCutShortEndsTheRecordingWithAMessage) {
     TempFolder folder;
-    setenv("TOVANEK_DAQ_IIO", "0", 1);
     const pid_t recorder = StartRecorder(
         folder, {"--channels", "Sim1/ai0:3", "--interval", "5", "--duration", "10", "--output", "run.csv"});
     const auto end = std::chrono::steady_clock::now() + 10s;
     while (ReadWholeFile(folder / "run.csv").size() < 1000 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(10ms);
     std::filesystem::resize_file(folder / "run.csv", 0);
-    EXPECT_EQ(ExitStatus(recorder), 3);
+    EXPECT_EQ(RecorderExitWithin(recorder), 3);
     const std::string said = ReadWholeFile(folder / "stderr.txt");
     EXPECT_NE(said.find("run.csv: the file was cut short"), std::string::npos) << said;
     EXPECT_EQ(ReadWholeFile(folder / "run.csv").find('\0'), std::string::npos);

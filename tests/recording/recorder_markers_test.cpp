@@ -12,6 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "recorder_process.h"
 #include "recording_reader.h"
 #include "temp_folder.h"
 
@@ -49,28 +50,18 @@ void RedirectInput(Input input, int pipeRead, int terminalSide) {
 }
 
 Recorder StartRecorder(const TempFolder &folder, Input input, std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), TOVANEK_RECORD_PATH);
     // A recorder that ended early shows as a failed write, not as this test killed.
     std::signal(SIGPIPE, SIG_IGN);
     int pipeEnds[2] = {-1, -1};
     if (pipe(pipeEnds) != 0) return {};
     const int terminal = input == Input::BackgroundTerminal ? posix_openpt(O_RDWR | O_NOCTTY) : -1;
     if (terminal >= 0 && (grantpt(terminal) != 0 || unlockpt(terminal) != 0)) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
+    RecorderLaunch launch;
+    launch.inChild = [&] {
         RedirectInput(input, pipeEnds[0], terminal);
         close(pipeEnds[1]);
-        if (chdir(folder.Path().c_str()) != 0) _exit(126);
-        setenv("TOVANEK_DAQ_IIO", "0", 1);
-        std::vector<char *> argv;
-        for (std::string &argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    };
+    const pid_t pid = StartRecorderIn(folder, arguments, launch);
     close(pipeEnds[0]);
     if (input != Input::Pipe) close(pipeEnds[1]);
     return {pid, input == Input::Pipe ? pipeEnds[1] : terminal};
@@ -78,21 +69,6 @@ Recorder StartRecorder(const TempFolder &folder, Input input, std::vector<std::s
 
 void Send(const Recorder &recorder, const std::string &text) {
     ASSERT_EQ(write(recorder.writeEnd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-}
-
-// The exit status, or -1 when it did not exit by itself within `limit`.
-int ExitWithin(const Recorder &recorder, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(recorder.pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            kill(recorder.pid, SIGKILL);
-            waitpid(recorder.pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::unique_ptr<RecordingReader> Open(const std::string &path) {
@@ -123,7 +99,7 @@ TEST_P(PipedMarkers, EachLineIsAMarkerTimedWhenItCame) {
     std::this_thread::sleep_for(500ms);
     Send(recorder, "pump, \"two\"\r\n\nlast");
     close(recorder.writeEnd);
-    ASSERT_EQ(ExitWithin(recorder, 20s), 0);
+    ASSERT_EQ(RecorderExitWithin(recorder.pid), 0);
 
     const auto reader = Open(folder / GetParam().file);
     ASSERT_TRUE(reader);
@@ -159,7 +135,7 @@ TEST(RecorderInput, ClosedEmptyOrABackgroundTerminalLeavesTheRecordingWhole) {
         ASSERT_GT(recorder.pid, 0);
         // Typed at the terminal while the recorder runs in its background: neither read nor a reason to stop.
         if (input == Input::BackgroundTerminal) Send(recorder, "typed\n");
-        ASSERT_EQ(ExitWithin(recorder, 20s), 0);
+        ASSERT_EQ(RecorderExitWithin(recorder.pid), 0);
         if (recorder.writeEnd >= 0) close(recorder.writeEnd);
         const auto reader = Open(folder / "run.tvk");
         ASSERT_TRUE(reader);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "csv_file.h"
+#include "recorder_process.h"
 #include "temp_folder.h"
 #include "tovanek_daq.h"
 
@@ -28,37 +29,16 @@ struct Recorder {
 Recorder startRecorder(const TempFolder &folder, const std::vector<std::string> &arguments,
                        const std::string &driverConfig = "") {
     Recorder recorder{-1, folder / "stdout.txt", folder / "stderr.txt"};
-    std::vector<std::string> all{TOVANEK_RECORD_PATH};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    recorder.pid = fork();
-    if (recorder.pid == 0) {
-        dup2(open(recorder.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-        dup2(open(recorder.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
-        chdir(folder.Path().c_str());
-        setenv("TOVANEK_DAQ_IIO", "0", 1);
-        if (!driverConfig.empty()) setenv("TOVANEK_DAQ_CONFIG", driverConfig.c_str(), 1);
-        std::vector<char *> argv;
-        for (auto &argument : all) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    RecorderLaunch launch;
+    launch.stdoutPath = recorder.stdoutPath;
+    launch.stderrPath = recorder.stderrPath;
+    launch.driverConfig = driverConfig;
+    recorder.pid = StartRecorderIn(folder, arguments, launch);
     return recorder;
 }
 
-// The exit status, or -1 when it ended by a signal or did not end within `limit`.
 int waitForExit(const Recorder &recorder, std::chrono::seconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(recorder.pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            kill(recorder.pid, SIGKILL);
-            waitpid(recorder.pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RecorderExitWithin(recorder.pid, limit);
 }
 
 int run(const TempFolder &folder, const std::vector<std::string> &arguments, const std::string &driverConfig = "") {
