@@ -182,7 +182,7 @@ TEST(Convert, ExitStatusesTellDoneDamagedOrUnwritableAndUsage) {
         {{"run.tvk"}, 2, "IN and OUT are both needed"},
         {{"run.tvk", "a.csv", "b.csv"}, 2, "more than two files named"},
         {{"run.tvk", "out.dat"}, 2, "the format of out.dat is unknown"},
-        {{"--to-format", "xls", "run.tvk", "o.csv"}, 2, "--to-format must be binary or csv"},
+        {{"--to-format", "xls", "run.tvk", "o.csv"}, 2, "--to-format must be binary, csv or hdf5"},
         {{"--to-format", "binary", "run.tvk", "o.csv"}, 2, "does not match the extension"},
         {{"--from", "2", "--to", "1", "run.tvk", "o.csv"}, 2, "--from must not be after --to"},
         {{"--from", "soon", "run.tvk", "o.csv"}, 2, "--from needs a time in seconds"},
