@@ -199,4 +199,24 @@ TEST(Convert, ExitStatusesTellDoneDamagedOrUnwritableAndUsage) {
     EXPECT_FALSE(std::ifstream(folder / "out3.csv").good());
 }
 
+// Where the build has HDF5, h5py checks the exports; where it has not, an HDF5 OUT is a usage error
+// that says so, and nothing is made.
+TEST(Convert, AnHdf5OutNeedsHdf5InTheBuild) {
+    TempFolder folder;
+    WriteBytes(folder / "run.tvk", MakeBinaryRecording(100, 1, 0, 50).bytes);
+    for (const std::vector<std::string> &arguments :
+         {std::vector<std::string>{"run.tvk", "run.h5"}, {"--to-format", "hdf5", "run.tvk", "run.data"}}) {
+        const ConvertRun run = Convert(folder, arguments);
+        const bool made = std::ifstream(folder / arguments.back()).good();
+#ifdef TOVANEK_WITH_HDF5
+        EXPECT_EQ(run.status, 0) << run.said;
+        EXPECT_TRUE(made);
+#else
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.said.find("this build of tovanek-convert has no HDF5"), std::string::npos) << run.said;
+        EXPECT_FALSE(made);
+#endif
+    }
+}
+
 }  // namespace
