@@ -35,10 +35,18 @@ private:
     std::string path_;
 };
 
-// A group's name becomes a path in the file: one that HDF5 would read as another path, or that the
-// markers' group takes, cannot be exported.
-bool UsableGroupName(const std::string &name) {
-    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "markers";
+// A group's name becomes a path in the file: one that HDF5 would read as another path, that the
+// markers' group takes or that an earlier group has cannot be exported. False with `error` naming it.
+bool UsableGroupNames(const RecordingInfo &info, std::string &error) {
+    for (size_t group = 0; group < info.groups.size(); ++group) {
+        const std::string &name = info.groups[group].name;
+        bool usable = !name.empty() && name.find('/') == std::string::npos && name != "." && name != "markers";
+        for (size_t earlier = 0; earlier < group; ++earlier) usable = usable && info.groups[earlier].name != name;
+        if (usable) continue;
+        error = "the recording's group \"" + name + "\" cannot be a group of an HDF5 file";
+        return false;
+    }
+    return true;
 }
 
 bool WriteRootAttributes(hid_t file, const RecordingInfo &info) {
@@ -112,10 +120,15 @@ bool WriteMarkers(const RecordingInfo &info, ConvertSpan span, hid_t file) {
 }
 
 // Large attributes (a group of many channels) need the object headers of the 1.8 file format, which
-// every HDF5 tool of the last fifteen years reads.
+// every HDF5 tool of the last fifteen years reads. The file is locked while written, so that a reader
+// does not take it half made, except on a file system without locks (a network share), where HDF5
+// would otherwise refuse to create it.
 Hdf5Handle CreateFile(const std::string &path) {
     Hdf5Handle access(H5Pcreate(H5P_FILE_ACCESS), H5Pclose);
     if (!access.Valid() || H5Pset_libver_bounds(access.Id(), H5F_LIBVER_V18, H5F_LIBVER_LATEST) < 0) return {};
+#if H5_VERSION_GE(1, 10, 7)
+    if (H5Pset_file_locking(access.Id(), true, true) < 0) return {};
+#endif
     return Hdf5Handle(H5Fcreate(path.c_str(), H5F_ACC_EXCL, H5P_DEFAULT, access.Id()), H5Fclose);
 }
 
@@ -152,11 +165,7 @@ bool WriteContents(RecordingReader &reader, ConvertSpan span, hid_t file, std::s
 }  // namespace
 
 bool ExportHdf5(RecordingReader &reader, const std::string &outPath, ConvertSpan span, std::string &error) {
-    for (const GroupInfo &group : reader.Info().groups) {
-        if (UsableGroupName(group.name)) continue;
-        error = "the recording's group \"" + group.name + "\" cannot be a group of an HDF5 file";
-        return false;
-    }
+    if (!UsableGroupNames(reader.Info(), error)) return false;
     // After a close that failed (a full disk), HDF5 1.10's own tidying up at exit crashes on the file
     // it could not close; the export closes or removes what it made itself, so that tidying is left out.
     H5dont_atexit();

@@ -157,15 +157,31 @@ with tempfile.TemporaryDirectory() as folder:
         assert np.isnan(a["samples"][7, 1])
     print("two groups with their units, scalings, clocks and a marker beyond ASCII exported alike")
 
+    # A group of 9000 channels, whose attributes outgrow the 64 KiB that HDF5's oldest headers hold.
+    wide = {"format": "tovanek recording 1", "started": "2026-12-16T15:30:12.345Z", "groups": "1",
+            "group.0.name": "A", "group.0.clock": "timer", "group.0.interval_ms": "1", "group.0.channels": "9000"}
+    wide.update({f"group.0.channel.{k}.name": f"Dev{k // 8}/ai{k % 8}" for k in range(9000)})
+    wide_values = np.arange(18000.0).reshape(2, 9000)
+    open("wide.tvk", "wb").write(
+        b"TVKREC" + struct.pack("<H", 1) + text_block(b"META", "".join(f"{k}={v}\n" for k, v in wide.items()))
+        + block(b"DATA", struct.pack("<4IQ", 0, 2, 9000, 1, 0) + np.array([0.5, 1.5]).tobytes() + wide_values.tobytes()))
+    assert convert("wide.tvk", "wide.h5").returncode == 0
+    with h5py.File("wide.h5", "r") as exported:
+        assert np.array_equal(exported["A/samples"][:], wide_values)
+        assert len(exported["A"].attrs["channels"]) == 9000 and exported["A"].attrs["channels"][-1] == "Dev1124/ai7"
+        assert len(exported["A"].attrs["scale"]) == 9000
+
     # Failures: an existing OUT is kept as it was, and a file begun is removed when IN turns out damaged
     # half way (a data block's payload checksum is checked only when its scans are read).
     open("taken.h5", "w").write("kept")
     damaged = bytearray(made)
     damaged[made.index(b"DATA") + 16 + 24 + 8] ^= 1
     open("damaged.tvk", "wb").write(damaged)
+    open("named.csv", "w").write("time [s],markers Sim1/ai0 [V]\n0.000000,1\n")
     cases = [
         (["run.tvk", "taken.h5"], 1, "taken.h5 exists already and is not replaced"),
         (["damaged.tvk", "damaged.h5"], 1, "damaged.tvk: byte "),
+        (["named.csv", "named.h5"], 1, "the recording's group \"markers\" cannot be a group of an HDF5 file"),
         (["run.tvk", "no-folder/out.h5"], 1, "cannot create no-folder/out.h5: No such file or directory"),
         (["--to-format", "hdf5", "run.tvk", "-"], 2, "HDF5 cannot go to standard output"),
         (["--to-format", "hdf5", "run.tvk", "out.csv"], 2, "does not match the extension of out.csv"),
@@ -177,7 +193,7 @@ with tempfile.TemporaryDirectory() as folder:
         assert result.stderr.count("\n") == 1 or status == 2, result.stderr  # no HDF5 error stack
     assert open("taken.h5").read() == "kept"
     assert sorted(name for name in os.listdir(".") if not name.endswith(".tvk")) == \
-        ["after", "made-span.h5", "made.h5", "run.h5", "taken.h5", "valves.hdf5"], os.listdir(".")
+        ["after", "made-span.h5", "made.h5", "named.csv", "run.h5", "taken.h5", "valves.hdf5", "wide.h5"], os.listdir(".")
     print("an existing file is kept, failures leave nothing behind")
 
     # A disk that fills up half way: a tmpfs smaller than the export, in a mount namespace of its own.
