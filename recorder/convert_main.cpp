@@ -1,4 +1,4 @@
-// tovanek-convert: turns a recording, or a span of it, into the other format.
+// tovanek-convert: turns a recording, or a span of it, into the other format or an HDF5 file.
 #include <cstdio>
 #include <string>
 
@@ -6,6 +6,9 @@
 #include "recording_convert.h"
 #include "recording_reader.h"
 #include "tovanek/version.h"
+#ifdef TOVANEK_WITH_HDF5
+#include "hdf5_export.h"
+#endif
 
 namespace {
 
@@ -16,6 +19,13 @@ constexpr int kExitUsage = 2;
 int Fail(const std::string &message) {
     std::fprintf(stderr, "tovanek-convert: %s\n", message.c_str());
     return kExitFile;
+}
+
+bool Write(tovanek::recording::RecordingReader &reader, const ConvertOptions &options, std::string &error) {
+#ifdef TOVANEK_WITH_HDF5
+    if (options.hdf5) return tovanek::recording::ExportHdf5(reader, options.output, options.span, error);
+#endif
+    return tovanek::recording::ConvertRecording(reader, options.output, options.format, options.span, error);
 }
 
 }  // namespace
@@ -44,6 +54,6 @@ int main(int argc, char **argv) {
     if (!reader->Info().tail.empty())
         std::fprintf(stderr, "tovanek-convert: note: %s: %s; read up to there\n", options.input.c_str(),
                      reader->Info().tail.c_str());
-    if (!tovanek::recording::ConvertRecording(*reader, options.output, options.format, options.span, error)) return Fail(error);
+    if (!Write(*reader, options, error)) return Fail(error);
     return kExitDone;
 }

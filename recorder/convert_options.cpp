@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,34 +29,51 @@ bool TakeSpanEnd(const std::string &name, const char *text, double &seconds, std
     return false;
 }
 
+#ifdef TOVANEK_WITH_HDF5
+constexpr bool kBuiltWithHdf5 = true;
+#else
+constexpr bool kBuiltWithHdf5 = false;
+#endif
+
+// The format that OUT's extension names, or empty.
+std::string FormatOfName(const std::string &output) {
+    static const std::pair<const char *, const char *> kExtensions[] = {
+        {".tvk", "binary"}, {".csv", "csv"}, {".h5", "hdf5"}, {".hdf5", "hdf5"}};
+    for (const auto &[extension, format] : kExtensions) {
+        if (EndsWith(output, extension)) return format;
+    }
+    return {};
+}
+
 // The format --to-format names, or OUT's extension's; "-" without --to-format is CSV.
 bool ChooseFormat(const std::string &named, ConvertOptions &options, std::string &error) {
-    const bool csvName = EndsWith(options.output, ".csv");
-    const bool binaryName = EndsWith(options.output, ".tvk");
-    if (named.empty()) {
-        if (!csvName && !binaryName && options.output != "-") {
-            error = "the format of " + options.output + " is unknown: name it .tvk or .csv, or give --to-format";
-            return false;
-        }
-        options.format = binaryName ? RecordingFormat::Binary : RecordingFormat::Csv;
-        return true;
-    }
-    if (named != "binary" && named != "csv") error = "--to-format must be binary or csv, not \"" + named + "\"";
-    else if ((named == "binary" && csvName) || (named == "csv" && binaryName))
+    const std::string byName = FormatOfName(options.output);
+    if (named.empty() && byName.empty() && options.output != "-")
+        error = "the format of " + options.output + " is unknown: name it .tvk, .csv or .h5, or give --to-format";
+    else if (!named.empty() && named != "binary" && named != "csv" && named != "hdf5")
+        error = "--to-format must be binary, csv or hdf5, not \"" + named + "\"";
+    else if (!named.empty() && !byName.empty() && named != byName)
         error = "--to-format " + named + " does not match the extension of " + options.output;
-    options.format = named == "csv" ? RecordingFormat::Csv : RecordingFormat::Binary;
+    if (!error.empty()) return false;
+    const std::string format = !named.empty() ? named : byName.empty() ? "csv" : byName;
+    options.format = format == "binary" ? RecordingFormat::Binary : RecordingFormat::Csv;
+    options.hdf5 = format == "hdf5";
+    if (options.hdf5 && !kBuiltWithHdf5) error = "this build of tovanek-convert has no HDF5; write .tvk or .csv";
+    else if (options.hdf5 && options.output == "-") error = "HDF5 cannot go to standard output: name a file";
     return error.empty();
 }
 
 }  // namespace
 
 const char *ConvertUsage() {
-    return "Usage: tovanek-convert [--to-format binary|csv] [--from SECONDS|MARKER] [--to SECONDS|MARKER] IN OUT\n"
-           "Converts a Tovanek recording between the binary (.tvk) and CSV (.csv) formats.\n"
+    return "Usage: tovanek-convert [--to-format binary|csv|hdf5] [--from SECONDS|MARKER] [--to SECONDS|MARKER] IN OUT\n"
+           "Converts a Tovanek recording between the binary (.tvk) and CSV (.csv) formats, or exports it\n"
+           "to HDF5 (.h5, .hdf5).\n"
            "\n"
            "  IN                 the recording to read, either format (told by its content)\n"
            "  OUT                the file to create, never replacing one; - is standard output\n"
-           "  --to-format FORMAT binary or csv; without it, OUT's extension (.tvk or .csv) decides\n"
+           "  --to-format FORMAT binary, csv or hdf5; without it, OUT's extension (.tvk, .csv, .h5 or\n"
+           "                     .hdf5) decides\n"
            "  --from SECONDS     keep scans from this time on (seconds since the recording's start)\n"
            "  --to SECONDS       keep scans up to this time\n"
            "  --from MARKER, --to MARKER\n"

@@ -11,6 +11,8 @@ struct ConvertOptions {
     std::string input;
     std::string output;
     tovanek::recording::RecordingFormat format = tovanek::recording::RecordingFormat::Binary;
+    // OUT is an HDF5 export rather than a recording; `format` then plays no part.
+    bool hdf5 = false;
     tovanek::recording::ConvertSpan span;
     // A marker's text given for --from or --to instead of a time; the span takes that marker's time.
     std::string fromMarker;

@@ -17,45 +17,7 @@ namespace tovanek::recording {
 
 namespace {
 
-constexpr uint64_t kChunkScans = 16384;
 constexpr size_t kWriteAbove = 1 << 20;
-
-// One group's scans in the span, a chunk at a time.
-class GroupCursor {
-public:
-    GroupCursor(RecordingReader &reader, size_t group, ConvertSpan span)
-        : reader_(reader), group_(group), span_(span), channels_(reader.Info().groups[group].channels.size()) {}
-
-    // False at the end of the group's span, or on a read failure (then `error` is set).
-    bool Next(std::string &error) {
-        while (true) {
-            if (++at_ < seconds_.size()) {
-                if (seconds_[at_] > span_.to) return false;
-                if (seconds_[at_] >= span_.from) return true;
-                continue;
-            }
-            const uint64_t total = reader_.SampleCount(group_);
-            if (read_ >= total) return false;
-            const uint64_t count = std::min(kChunkScans, total - read_);
-            if (!reader_.ReadSamples(group_, read_, count, seconds_, values_, error)) return false;
-            read_ += count;
-            at_ = static_cast<size_t>(-1);
-        }
-    }
-    double Seconds() const { return seconds_[at_]; }
-    const double *Values() const { return values_.data() + at_ * channels_; }
-    uint32_t Channels() const { return static_cast<uint32_t>(channels_); }
-
-private:
-    RecordingReader &reader_;
-    const size_t group_;
-    const ConvertSpan span_;
-    const size_t channels_;
-    uint64_t read_ = 0;
-    size_t at_ = static_cast<size_t>(-1);
-    std::vector<double> seconds_;
-    std::vector<double> values_;
-};
 
 std::chrono::system_clock::time_point ParseIsoUtc(const std::string &text) {
     std::tm utc{};
@@ -120,10 +82,6 @@ private:
     bool kept_ = false;
 };
 
-std::string EndingOf(const RecordingInfo &info) {
-    return info.ended.empty() ? "converted from a recording that did not end" : info.ended;
-}
-
 bool WriteBinary(RecordingReader &reader, const RecordingSetup &setup, ConvertSpan span, Output &output,
                  std::string &error) {
     const RecordingInfo &info = reader.Info();
@@ -139,7 +97,7 @@ bool WriteBinary(RecordingReader &reader, const RecordingSetup &setup, ConvertSp
         if (!error.empty()) return false;
     }
     for (const Marker &marker : info.markers) {
-        if (marker.seconds >= span.from && marker.seconds <= span.to) encoder.AddMarker(marker.seconds, marker.text);
+        if (span.Holds(marker.seconds)) encoder.AddMarker(marker.seconds, marker.text);
     }
     encoder.TakeBlocks(bytes);
     binary::AppendEndBlock(bytes, EndingOf(info));
@@ -167,13 +125,17 @@ bool WriteCsv(RecordingReader &reader, const RecordingSetup &setup, ConvertSpan 
     }
     if (!error.empty()) return false;
     for (const Marker &marker : info.markers) {
-        if (marker.seconds >= span.from && marker.seconds <= span.to) bytes += MarkerLine(marker.seconds, marker.text);
+        if (span.Holds(marker.seconds)) bytes += MarkerLine(marker.seconds, marker.text);
     }
     bytes += EndLine(EndingOf(info));
     return output.Finish(bytes, error);
 }
 
 }  // namespace
+
+std::string EndingOf(const RecordingInfo &info) {
+    return info.ended.empty() ? "converted from a recording that did not end" : info.ended;
+}
 
 bool ConvertRecording(RecordingReader &reader, const std::string &outPath, RecordingFormat format, ConvertSpan span,
                       std::string &error) {

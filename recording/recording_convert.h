@@ -3,14 +3,10 @@
 
 #include <string>
 
+#include "group_cursor.h"
 #include "recording_reader.h"
 
 namespace tovanek::recording {
-
-struct ConvertSpan {
-    double from = -1e300;  // seconds since the recording's start, both ends included
-    double to = 1e300;
-};
 
 // Creates `outPath` (never replacing a file; "-" is standard output) and writes the scans of every
 // group whose time lies in `span`, with the markers in it. Times keep counting from the recording's
@@ -18,5 +14,7 @@ struct ConvertSpan {
 // begun is then removed.
 bool ConvertRecording(RecordingReader &reader, const std::string &outPath, RecordingFormat format, ConvertSpan span,
                       std::string &error);
+// How a converted file says its recording ended: as the recording says, or that it did not end.
+std::string EndingOf(const RecordingInfo &info);
 
 }  // namespace tovanek::recording

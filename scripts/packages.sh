@@ -4,13 +4,13 @@
 RUN_PACKAGES=(
   g++ cmake make pkg-config
   qt6-base-dev qt6-tools-dev libqt6uitools6 libqt6opengl6-dev qt6-svg-dev libxcb1-dev libwayland-dev fonts-dejavu-core
-  libiio-dev libtomlplusplus-dev libkissfft-dev zlib1g-dev
+  libiio-dev libtomlplusplus-dev libkissfft-dev zlib1g-dev libhdf5-dev
   xvfb xauth
 )
 # The tests on top: the fake IIO tree and iiod in a private namespace, the sanitizer and fuzz builds,
 # and the validators of the desktop files.
 TEST_PACKAGES=(
-  python3 python3-numpy util-linux procps iproute2 iiod locales
+  python3 python3-numpy python3-h5py util-linux procps iproute2 iiod locales
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   appstream desktop-file-utils

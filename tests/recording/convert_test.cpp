@@ -182,7 +182,7 @@ TEST(Convert, ExitStatusesTellDoneDamagedOrUnwritableAndUsage) {
         {{"run.tvk"}, 2, "IN and OUT are both needed"},
         {{"run.tvk", "a.csv", "b.csv"}, 2, "more than two files named"},
         {{"run.tvk", "out.dat"}, 2, "the format of out.dat is unknown"},
-        {{"--to-format", "xls", "run.tvk", "o.csv"}, 2, "--to-format must be binary or csv"},
+        {{"--to-format", "xls", "run.tvk", "o.csv"}, 2, "--to-format must be binary, csv or hdf5"},
         {{"--to-format", "binary", "run.tvk", "o.csv"}, 2, "does not match the extension"},
         {{"--from", "2", "--to", "1", "run.tvk", "o.csv"}, 2, "--from must not be after --to"},
         {{"--from", "soon", "run.tvk", "o.csv"}, 2, "--from needs a time in seconds"},
@@ -197,6 +197,26 @@ TEST(Convert, ExitStatusesTellDoneDamagedOrUnwritableAndUsage) {
     EXPECT_EQ(ReadWholeFile(folder / "taken.csv"), "kept");
     // A conversion that fails leaves no file behind.
     EXPECT_FALSE(std::ifstream(folder / "out3.csv").good());
+}
+
+// Where the build has HDF5, h5py checks the exports; where it has not, an HDF5 OUT is a usage error
+// that says so, and nothing is made.
+TEST(Convert, AnHdf5OutNeedsHdf5InTheBuild) {
+    TempFolder folder;
+    WriteBytes(folder / "run.tvk", MakeBinaryRecording(100, 1, 0, 50).bytes);
+    for (const std::vector<std::string> &arguments :
+         {std::vector<std::string>{"run.tvk", "run.h5"}, {"--to-format", "hdf5", "run.tvk", "run.data"}}) {
+        const ConvertRun run = Convert(folder, arguments);
+        const bool made = std::ifstream(folder / arguments.back()).good();
+#ifdef TOVANEK_WITH_HDF5
+        EXPECT_EQ(run.status, 0) << run.said;
+        EXPECT_TRUE(made);
+#else
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.said.find("this build of tovanek-convert has no HDF5"), std::string::npos) << run.said;
+        EXPECT_FALSE(made);
+#endif
+    }
 }
 
 }  // namespace
