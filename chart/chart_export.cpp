@@ -50,6 +50,41 @@ bool WriteRows(const ChartData &data, const ChartRowWriter &rows, QSaveFile &fil
     return WritePiece(file, text);
 }
 
+// Everything but the points.
+ChartData DescriptionOf(const ChartContents &contents) {
+    ChartData data;
+    data.group = contents.group.toStdString();
+    for (const QString &name : contents.names) data.names.push_back(name.toStdString());
+    data.yMinimum = contents.yMinimum;
+    data.yMaximum = contents.yMaximum;
+    data.secondsPerPoint = contents.secondsPerPoint;
+    data.unit = contents.unit.toStdString();
+    data.scalings = contents.scalings;
+    data.voltsMinimum = contents.voltsMinimum;
+    data.voltsMaximum = contents.voltsMaximum;
+    if (contents.measurements) data.measurements = *contents.measurements;
+    return data;
+}
+
+void TakeRecorded(const ChartContents &contents, const LiveSpan &live, int64_t first, int64_t last, ChartData &data) {
+    RecordedTraces &recorded = *contents.recorded;
+    data.firstPointTime = recorded.FirstPointTime();
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, recorded.PointCount() - 1);
+    if (last - first >= live.heldPoints) first = last - live.heldPoints + 1;
+    const auto count = static_cast<size_t>(std::max<int64_t>(0, last - first + 1));
+    data.firstIndex = static_cast<uint64_t>(first);
+    std::vector<double> values;
+    for (int trace = 0; trace < static_cast<int>(contents.traces.size()); ++trace) {
+        values.clear();
+        if (!recorded.ReadValues(trace, first, count, values, data.error)) {
+            data.traces.clear();
+            return;
+        }
+        data.traces.emplace_back(values.begin(), values.end());
+    }
+}
+
 }  // namespace
 
 // The Pause button is for the screen, not for a picture of the data.
@@ -71,22 +106,20 @@ bool SaveChartImage(ChartViewport &chart, const QString &path, QString &error) {
     return false;
 }
 
-ChartData TakeChartData(ChartViewport &chart) { return TakeChartData(chart, 0, INT64_MAX); }
+ChartData TakeChartData(ChartViewport &chart) {
+    if (!chart.Contents().recorded) return TakeChartData(chart, 0, INT64_MAX);
+    const VisibleSpan span = chart.Visible();
+    return TakeChartData(chart, span.rightIndex - span.points + 1, span.rightIndex);
+}
 
 ChartData TakeChartData(ChartViewport &chart, int64_t first, int64_t last) {
     if (first > last) std::swap(first, last);
     const ChartContents contents = chart.Contents();
-    ChartData data;
-    data.group = contents.group.toStdString();
-    for (const QString &name : contents.names) data.names.push_back(name.toStdString());
-    data.yMinimum = contents.yMinimum;
-    data.yMaximum = contents.yMaximum;
-    data.secondsPerPoint = contents.secondsPerPoint;
-    data.unit = contents.unit.toStdString();
-    data.scalings = contents.scalings;
-    data.voltsMinimum = contents.voltsMinimum;
-    data.voltsMaximum = contents.voltsMaximum;
-    if (contents.measurements) data.measurements = *contents.measurements;
+    ChartData data = DescriptionOf(contents);
+    if (contents.recorded) {
+        TakeRecorded(contents, chart.Live(), first, last, data);
+        return data;
+    }
     if (contents.traces.empty()) return data;
     if (contents.traces[0].totalAppended() > 0) data.firstPointTime = contents.firstPointTime;
     size_t held = SIZE_MAX;

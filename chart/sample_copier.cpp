@@ -10,28 +10,30 @@
 
 namespace tovanek::chart {
 
-SampleCopier::SampleCopier(Traces traces, QObject *parent) : QObject(parent), traces_(std::move(traces)) {}
+SampleCopier::SampleCopier(Traces traces, Recorded recorded, QObject *parent)
+    : QObject(parent), traces_(std::move(traces)), recorded_(std::move(recorded)) {}
 
 void SampleCopier::Start(std::vector<CopyJob> jobs, std::function<void()> done) {
     jobs_ = std::move(jobs);
     job_ = 0;
     copied_ = 0;
+    error_.clear();
     done_ = std::move(done);
     ++run_;
     CopySlice();
 }
 
+// A recording is read on this thread too, a slice at a time: its reader never meets the worker.
 void SampleCopier::CopySlice() {
-    const std::vector<TraceHistory> &traces = traces_();
+    RecordedTraces *recorded = recorded_();
     size_t budget = kSlicePoints;
     while (job_ < jobs_.size() && budget > 0) {
         CopyJob &job = jobs_[job_];
-        std::vector<double> &into = *job.into;
         const size_t count = std::min(budget, job.count - copied_);
-        const bool held = static_cast<size_t>(job.trace) < traces.size();
-        for (size_t point = copied_; point < copied_ + count; ++point)
-            into.push_back(held ? PointAt(traces[static_cast<size_t>(job.trace)], job.first + static_cast<int64_t>(point))
-                                : std::numeric_limits<double>::quiet_NaN());
+        std::string error;
+        if (!recorded) CopyHeld(job, count);
+        else if (!recorded->ReadValues(job.trace, job.first + static_cast<int64_t>(copied_), count, *job.into, error) && error_.empty())
+            error_ = error;
         copied_ += count;
         budget -= count;
         if (copied_ == job.count) ++job_, copied_ = 0;
@@ -42,6 +44,14 @@ void SampleCopier::CopySlice() {
     }
     jobs_.clear();
     if (auto done = std::exchange(done_, nullptr)) done();
+}
+
+void SampleCopier::CopyHeld(const CopyJob &job, size_t count) {
+    const std::vector<TraceHistory> &traces = traces_();
+    const bool held = static_cast<size_t>(job.trace) < traces.size();
+    for (size_t point = copied_; point < copied_ + count; ++point)
+        job.into->push_back(held ? PointAt(traces[static_cast<size_t>(job.trace)], job.first + static_cast<int64_t>(point))
+                                 : std::numeric_limits<double>::quiet_NaN());
 }
 
 }  // namespace tovanek::chart

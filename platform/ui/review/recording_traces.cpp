@@ -3,6 +3,8 @@
 // a column's worth of points, which no pixel shows.
 #include "review/recording_traces.h"
 
+#include <QDateTime>
+#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -19,6 +21,9 @@ constexpr double kFewestPointsPerColumn = 2;
 // A span's readouts fold whole buckets no wider than this share of it, so that its ends cost no samples.
 constexpr uint64_t kBucketsPerSpan = 64;
 constexpr double kCacheBytes = 4 << 20;
+// Values are read this many scans at a time, so that a long span never needs its times and every
+// channel's values in memory at once.
+constexpr uint64_t kReadChunkScans = 1 << 16;
 
 void Widen(recording::MinMax &range, const recording::MinMax &by) {
     recording::FoldValue(range, by.minimum);
@@ -203,6 +208,29 @@ std::vector<chart::TraceSummary> RecordingTraces::SpanSummary(int64_t first, int
                               std::isnan(range.minimum) ? 0u : 1u};
     }
     return summaries;
+}
+
+// Points before the file's start or past its end are not in it: they copy as NaN without a read.
+bool RecordingTraces::ReadValues(int trace, int64_t first, size_t count, std::vector<double> &into, std::string &error) {
+    const size_t channels = Channels();
+    const size_t start = into.size();
+    into.resize(start + count, kNone);
+    if (trace < 0 || static_cast<size_t>(trace) >= channels) return true;
+    const int64_t from = std::max<int64_t>(first, 0);
+    const int64_t end = std::min(first + static_cast<int64_t>(count), PointCount());
+    for (int64_t chunk = from; chunk < end; chunk += static_cast<int64_t>(kReadChunkScans)) {
+        const auto scans = static_cast<uint64_t>(std::min<int64_t>(end - chunk, kReadChunkScans));
+        if (!reader_->ReadSamples(group_, static_cast<uint64_t>(chunk), scans, seconds_, values_, error)) return false;
+        double *out = into.data() + start + static_cast<size_t>(chunk - first);
+        for (uint64_t scan = 0; scan < scans; ++scan) out[scan] = values_[scan * channels + static_cast<size_t>(trace)];
+    }
+    return true;
+}
+
+std::optional<std::chrono::system_clock::time_point> RecordingTraces::FirstPointTime() const {
+    const QDateTime started = QDateTime::fromString(QString::fromStdString(reader_->Info().started), Qt::ISODateWithMs);
+    if (!started.isValid()) return std::nullopt;
+    return std::chrono::system_clock::time_point(std::chrono::milliseconds(started.toMSecsSinceEpoch()));
 }
 
 double RecordingTraces::LastSeconds() {
