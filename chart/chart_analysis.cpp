@@ -18,7 +18,7 @@ ChartAnalysis::ChartAnalysis(ChartViewport &chart)
     : QObject(&chart.Widget()), chart_(chart), controls_(new SpectrumControls(chart.Widget())),
       table_(new MeasurementTable(&chart.Widget())),
       copier_(new SampleCopier([&chart]() -> const std::vector<TraceHistory> & { return chart.Contents().traces; },
-                               [&chart] { return chart.Contents().recorded; }, this)) {
+                               this, [&chart] { return chart.Contents().recorded; })) {
     auto analyser = std::make_shared<TraceAnalyser>();
     worker_ = std::make_unique<AnalysisWorker>(
         [analyser](AnalysisRequest &request) { return analyser->Analyse(request); },

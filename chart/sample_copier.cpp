@@ -10,7 +10,7 @@
 
 namespace tovanek::chart {
 
-SampleCopier::SampleCopier(Traces traces, Recorded recorded, QObject *parent)
+SampleCopier::SampleCopier(Traces traces, QObject *parent, Recorded recorded)
     : QObject(parent), traces_(std::move(traces)), recorded_(std::move(recorded)) {}
 
 void SampleCopier::Start(std::vector<CopyJob> jobs, std::function<void()> done) {
@@ -25,7 +25,7 @@ void SampleCopier::Start(std::vector<CopyJob> jobs, std::function<void()> done) 
 
 // A recording is read on this thread too, a slice at a time: its reader never meets the worker.
 void SampleCopier::CopySlice() {
-    RecordedTraces *recorded = recorded_();
+    RecordedTraces *recorded = recorded_ ? recorded_() : nullptr;
     size_t budget = kSlicePoints;
     while (job_ < jobs_.size() && budget > 0) {
         CopyJob &job = jobs_[job_];

@@ -34,7 +34,7 @@ public:
     // histories in between. Points come from the recorded traces while there are some, else from `traces`.
     using Traces = std::function<const std::vector<TraceHistory> &()>;
     using Recorded = std::function<RecordedTraces *()>;
-    SampleCopier(Traces traces, Recorded recorded, QObject *parent);
+    SampleCopier(Traces traces, QObject *parent, Recorded recorded = {});
 
     // Copies every job, then calls `done` from the event loop; a copy in progress is abandoned.
     void Start(std::vector<CopyJob> jobs, std::function<void()> done);

@@ -183,6 +183,8 @@ TEST_F(ReviewAnalysis, SavingDataBetweenAAndBWritesExactlyTheFilesSamplesOfThatS
     std::string readError;
     const auto reader = OpenRecording(saved, readError);
     ASSERT_TRUE(reader) << readError;
+    // Its times count from the recording's first point, as the chart's do.
+    EXPECT_EQ(reader->Info().started, OpenRecording(path, readError)->Info().started);
     ASSERT_EQ(reader->SampleCount(0), 1801u);
     std::vector<double> seconds, values;
     ASSERT_TRUE(reader->ReadSamples(0, 0, 1801, seconds, values, readError)) << readError;
