@@ -28,6 +28,8 @@ bool AnyValue(const std::vector<double> &scan) {
 constexpr size_t kWritePiece = 1 << 20;
 // Saved figures keep what a double needs to come back the same.
 constexpr int kSavedDigits = 17;
+// Points of a recording read at a time.
+constexpr int64_t kReadPiece = 1 << 16;
 
 bool WritePiece(QSaveFile &file, std::string &text) {
     const bool written = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
@@ -66,22 +68,29 @@ ChartData DescriptionOf(const ChartContents &contents) {
     return data;
 }
 
+// A recording is read a piece at a time, so that only the span's values in single precision are held
+// whole, as a live chart holds them.
 void TakeRecorded(const ChartContents &contents, const LiveSpan &live, int64_t first, int64_t last, ChartData &data) {
     RecordedTraces &recorded = *contents.recorded;
     data.firstPointTime = recorded.FirstPointTime();
     first = std::max<int64_t>(first, 0);
     last = std::min(last, recorded.PointCount() - 1);
     if (last - first >= live.heldPoints) first = last - live.heldPoints + 1;
-    const auto count = static_cast<size_t>(std::max<int64_t>(0, last - first + 1));
+    const int64_t count = std::max<int64_t>(0, last - first + 1);
     data.firstIndex = static_cast<uint64_t>(first);
-    std::vector<double> values;
-    for (int trace = 0; trace < static_cast<int>(contents.traces.size()); ++trace) {
-        values.clear();
-        if (!recorded.ReadValues(trace, first, count, values, data.error)) {
+    data.traces.assign(contents.traces.size(), {});
+    for (std::vector<float> &trace : data.traces) trace.reserve(static_cast<size_t>(count));
+    std::vector<double> points;
+    for (int64_t piece = 0; piece < count; piece += kReadPiece) {
+        const auto size = static_cast<size_t>(std::min(count - piece, kReadPiece));
+        if (!recorded.ReadPoints(first + piece, size, points, data.error)) {
             data.traces.clear();
             return;
         }
-        data.traces.emplace_back(values.begin(), values.end());
+        const size_t stride = points.size() / size;
+        for (size_t trace = 0; trace < data.traces.size(); ++trace)
+            for (size_t point = 0; point < size; ++point)
+                data.traces[trace].push_back(trace < stride ? static_cast<float>(points[point * stride + trace]) : NAN);
     }
 }
 

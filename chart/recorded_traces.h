@@ -29,10 +29,10 @@ public:
     // The readouts of the span [first, last]: its lowest and highest value, to the resolution the
     // source keeps at the span's ends, and its last point.
     virtual std::vector<TraceSummary> SpanSummary(int64_t first, int64_t last) = 0;
-    // Appends the values of trace `trace` at points [first, first + count) to `into`, NaN for points the
-    // source does not have. False with `error` set when it cannot be read; `into` still grows by `count`,
-    // with NaN for what was not read.
-    virtual bool ReadValues(int trace, int64_t first, size_t count, std::vector<double> &into, std::string &error) = 0;
+    // The values of every trace at points [first, first + count), point by point: `values` is replaced
+    // by count × the trace count of them, NaN for points the source does not have. False with `error`
+    // set when the source cannot be read there; those values are NaN then.
+    virtual bool ReadPoints(int64_t first, size_t count, std::vector<double> &values, std::string &error) = 0;
     // When point 0 was taken, the origin of saved rows' times; none when the source does not say.
     virtual std::optional<std::chrono::system_clock::time_point> FirstPointTime() const = 0;
 };

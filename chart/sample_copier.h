@@ -44,14 +44,21 @@ public:
 
 private:
     void CopySlice();
+    // Where the group of jobs that copy the same span as the current one ends.
+    size_t SameSpanEnd() const;
     void CopyHeld(const CopyJob &job, size_t count);
+    void CopyRecorded(RecordedTraces &recorded, size_t count);
 
     Traces traces_;
     Recorded recorded_;
     std::string error_;
     std::vector<CopyJob> jobs_;
+    // Jobs [job_, groupEnd_) are copied together, each up to `copied_` points so far.
     size_t job_ = 0;
+    size_t groupEnd_ = 0;
     size_t copied_ = 0;
+    // Every trace's values of one slice of a recording.
+    std::vector<double> points_;
     std::function<void()> done_;
     uint64_t run_ = 0;
 };

@@ -131,6 +131,8 @@ protected:
 TEST_F(ReviewAnalysis, TheTableMeasuresTheFilesSamplesBetweenCursorsAAndB) {
     OpenToneFile();
     chart->Analysis().SetTableShown(true);
+    // The spectrum's span on screen is copied alongside the table's, each trace from the same reads.
+    chart->Analysis().SetSpectrumShown(true);
     PlaceCursors(2999, 1000);
 
     const tovanek::chart::MeasuredSpan *measured = MeasuredOver(2000);

@@ -21,9 +21,6 @@ constexpr double kFewestPointsPerColumn = 2;
 // A span's readouts fold whole buckets no wider than this share of it, so that its ends cost no samples.
 constexpr uint64_t kBucketsPerSpan = 64;
 constexpr double kCacheBytes = 4 << 20;
-// Values are read this many scans at a time, so that a long span never needs its times and every
-// channel's values in memory at once.
-constexpr uint64_t kReadChunkScans = 1 << 16;
 
 void Widen(recording::MinMax &range, const recording::MinMax &by) {
     recording::FoldValue(range, by.minimum);
@@ -210,20 +207,16 @@ std::vector<chart::TraceSummary> RecordingTraces::SpanSummary(int64_t first, int
     return summaries;
 }
 
-// Points before the file's start or past its end are not in it: they copy as NaN without a read.
-bool RecordingTraces::ReadValues(int trace, int64_t first, size_t count, std::vector<double> &into, std::string &error) {
+// Points before the file's start or past its end are not in it: they stay NaN without a read.
+bool RecordingTraces::ReadPoints(int64_t first, size_t count, std::vector<double> &values, std::string &error) {
     const size_t channels = Channels();
-    const size_t start = into.size();
-    into.resize(start + count, kNone);
-    if (trace < 0 || static_cast<size_t>(trace) >= channels) return true;
+    values.assign(count * channels, kNone);
     const int64_t from = std::max<int64_t>(first, 0);
     const int64_t end = std::min(first + static_cast<int64_t>(count), PointCount());
-    for (int64_t chunk = from; chunk < end; chunk += static_cast<int64_t>(kReadChunkScans)) {
-        const auto scans = static_cast<uint64_t>(std::min<int64_t>(end - chunk, kReadChunkScans));
-        if (!reader_->ReadSamples(group_, static_cast<uint64_t>(chunk), scans, seconds_, values_, error)) return false;
-        double *out = into.data() + start + static_cast<size_t>(chunk - first);
-        for (uint64_t scan = 0; scan < scans; ++scan) out[scan] = values_[scan * channels + static_cast<size_t>(trace)];
-    }
+    if (from >= end) return true;
+    if (!reader_->ReadSamples(group_, static_cast<uint64_t>(from), static_cast<uint64_t>(end - from), seconds_, values_, error))
+        return false;
+    std::copy(values_.begin(), values_.end(), values.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(from - first) * channels));
     return true;
 }
 
