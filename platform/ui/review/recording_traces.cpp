@@ -216,7 +216,8 @@ bool RecordingTraces::ReadPoints(int64_t first, size_t count, std::vector<double
     if (from >= end) return true;
     if (!reader_->ReadSamples(group_, static_cast<uint64_t>(from), static_cast<uint64_t>(end - from), seconds_, values_, error))
         return false;
-    std::copy(values_.begin(), values_.end(), values.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(from - first) * channels));
+    const size_t read = std::min(values_.size(), static_cast<size_t>(end - from) * channels);
+    std::copy_n(values_.begin(), read, values.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(from - first) * channels));
     return true;
 }
 
