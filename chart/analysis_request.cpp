@@ -18,6 +18,8 @@ IndexSpan Clamped(int64_t first, int64_t last, const LiveSpan &live) {
     // Only raw points are analysed: a summarised span would copy gaps by the billion.
     first = std::max(first, live.OldestRaw());
     last = std::min(last, live.newestIndex);
+    // A recording on screen may span far more than a trace holds live: its newest part is taken, as live.
+    if (last - first >= live.heldPoints) first = last - live.heldPoints + 1;
     return {first, std::max<int64_t>(0, last - first + 1)};
 }
 

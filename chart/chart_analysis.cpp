@@ -17,7 +17,8 @@ namespace tovanek::chart {
 ChartAnalysis::ChartAnalysis(ChartViewport &chart)
     : QObject(&chart.Widget()), chart_(chart), controls_(new SpectrumControls(chart.Widget())),
       table_(new MeasurementTable(&chart.Widget())),
-      copier_(new SampleCopier([&chart]() -> const std::vector<TraceHistory> & { return chart.Contents().traces; }, this)) {
+      copier_(new SampleCopier([&chart]() -> const std::vector<TraceHistory> & { return chart.Contents().traces; },
+                               this, [&chart] { return chart.Contents().recorded; })) {
     auto analyser = std::make_shared<TraceAnalyser>();
     worker_ = std::make_unique<AnalysisWorker>(
         [analyser](AnalysisRequest &request) { return analyser->Analyse(request); },
@@ -38,7 +39,7 @@ ChartAnalysis::ChartAnalysis(ChartViewport &chart)
         SetSettings(changed);
     });
     connect(&chart.View(), &ChartView::changed, this, &ChartAnalysis::RequestRefresh);
-    connect(&refreshTimer_, &QTimer::timeout, this, [this] { if (!chart_.View().IsPaused()) RequestRefresh(); });
+    connect(&refreshTimer_, &QTimer::timeout, this, [this] { if (!Held()) RequestRefresh(); });
 }
 
 // The worker goes first: no result may arrive for a half-destroyed analysis.
@@ -95,9 +96,13 @@ void ChartAnalysis::RequestRefresh() {
     else Refresh();
 }
 
+// A recording is analysed as a held span whether or not its view follows the file: it has no newest
+// block that changes by itself, and its spectrum is of the span on screen.
+bool ChartAnalysis::Held() const { return chart_.View().IsPaused() || chart_.Contents().recorded; }
+
 void ChartAnalysis::Refresh() {
     refreshWanted_ = false;
-    const bool held = chart_.View().IsPaused();
+    const bool held = Held();
     pending_ = {};
     pending_.settings = settings_;
     // A held span is one spectrum: the running average starts again when the view goes live.
@@ -107,7 +112,19 @@ void ChartAnalysis::Refresh() {
     pending_.wantSpectrum = spectrumShown_;
     pending_.wantMeasurements = tableShown_;
     pending_.columns = std::max(1, paintedArea_.width());
-    copier_->Start(PlanRequest(chart_, pending_, spare_), [this] { worker_->Submit(std::move(pending_)); });
+    copier_->Start(PlanRequest(chart_, pending_, spare_), [this] {
+        if (!copier_->Error().empty()) MarkUnread(pending_, copier_->Error());
+        worker_->Submit(std::move(pending_));
+    });
+}
+
+// A spectrum of points that could not be read would be of NaN: it says why instead. The table reports
+// such points as a gap.
+void ChartAnalysis::MarkUnread(AnalysisRequest &request, const std::string &error) {
+    for (TraceSamples &samples : request.traces) {
+        samples.spectrumBlock.clear();
+        samples.spectrumShortfall = error;
+    }
 }
 
 void ChartAnalysis::Accept(std::shared_ptr<const AnalysisResult> result) {

@@ -80,7 +80,9 @@ private:
     void PlaceCursor(bool b, std::optional<double> hertz);
     std::optional<double> FrequencyAt(double x) const;
     QStringList CursorLines() const;
+    bool Held() const;
     void Refresh();
+    static void MarkUnread(AnalysisRequest &request, const std::string &error);
     void SettingsChanged();
     void Accept(std::shared_ptr<const AnalysisResult> result);
 

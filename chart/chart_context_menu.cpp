@@ -98,6 +98,7 @@ void ChartContextMenu::SaveData(bool betweenCursors) {
     const auto a = cursors.Position(ChartCursors::Measure::A), b = cursors.Position(ChartCursors::Measure::B);
     auto data = std::make_shared<const ChartData>(betweenCursors && a && b ? TakeChartData(chart_, *a, *b)
                                                                            : TakeChartData(chart_));
+    if (!data->error.empty()) return ReportFailure(&chart_.Widget(), QString("%1: %2").arg(path, QString::fromStdString(data->error)));
     QPointer<QWidget> chart(&chart_.Widget());
     QThreadPool::globalInstance()->start([data, rows = rows_, path, chart] {
         QString error;

@@ -28,6 +28,8 @@ bool AnyValue(const std::vector<double> &scan) {
 constexpr size_t kWritePiece = 1 << 20;
 // Saved figures keep what a double needs to come back the same.
 constexpr int kSavedDigits = 17;
+// Points of a recording read at a time.
+constexpr int64_t kReadPiece = 1 << 16;
 
 bool WritePiece(QSaveFile &file, std::string &text) {
     const bool written = file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
@@ -48,6 +50,48 @@ bool WriteRows(const ChartData &data, const ChartRowWriter &rows, QSaveFile &fil
     }
     text += rows.Tail(data);
     return WritePiece(file, text);
+}
+
+// Everything but the points.
+ChartData DescriptionOf(const ChartContents &contents) {
+    ChartData data;
+    data.group = contents.group.toStdString();
+    for (const QString &name : contents.names) data.names.push_back(name.toStdString());
+    data.yMinimum = contents.yMinimum;
+    data.yMaximum = contents.yMaximum;
+    data.secondsPerPoint = contents.secondsPerPoint;
+    data.unit = contents.unit.toStdString();
+    data.scalings = contents.scalings;
+    data.voltsMinimum = contents.voltsMinimum;
+    data.voltsMaximum = contents.voltsMaximum;
+    if (contents.measurements) data.measurements = *contents.measurements;
+    return data;
+}
+
+// A recording is read a piece at a time, so that only the span's values in single precision are held
+// whole, as a live chart holds them.
+void TakeRecorded(const ChartContents &contents, const LiveSpan &live, int64_t first, int64_t last, ChartData &data) {
+    RecordedTraces &recorded = *contents.recorded;
+    data.firstPointTime = recorded.FirstPointTime();
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, recorded.PointCount() - 1);
+    if (last - first >= live.heldPoints) first = last - live.heldPoints + 1;
+    const int64_t count = std::max<int64_t>(0, last - first + 1);
+    data.firstIndex = static_cast<uint64_t>(first);
+    data.traces.assign(contents.traces.size(), {});
+    for (std::vector<float> &trace : data.traces) trace.reserve(static_cast<size_t>(count));
+    std::vector<double> points;
+    for (int64_t piece = 0; piece < count; piece += kReadPiece) {
+        const auto size = static_cast<size_t>(std::min(count - piece, kReadPiece));
+        if (!recorded.ReadPoints(first + piece, size, points, data.error)) {
+            data.traces.clear();
+            return;
+        }
+        const size_t stride = points.size() / size;
+        for (size_t trace = 0; trace < data.traces.size(); ++trace)
+            for (size_t point = 0; point < size; ++point)
+                data.traces[trace].push_back(trace < stride ? static_cast<float>(points[point * stride + trace]) : NAN);
+    }
 }
 
 }  // namespace
@@ -71,22 +115,20 @@ bool SaveChartImage(ChartViewport &chart, const QString &path, QString &error) {
     return false;
 }
 
-ChartData TakeChartData(ChartViewport &chart) { return TakeChartData(chart, 0, INT64_MAX); }
+ChartData TakeChartData(ChartViewport &chart) {
+    if (!chart.Contents().recorded) return TakeChartData(chart, 0, INT64_MAX);
+    const VisibleSpan span = chart.Visible();
+    return TakeChartData(chart, span.rightIndex - span.points + 1, span.rightIndex);
+}
 
 ChartData TakeChartData(ChartViewport &chart, int64_t first, int64_t last) {
     if (first > last) std::swap(first, last);
     const ChartContents contents = chart.Contents();
-    ChartData data;
-    data.group = contents.group.toStdString();
-    for (const QString &name : contents.names) data.names.push_back(name.toStdString());
-    data.yMinimum = contents.yMinimum;
-    data.yMaximum = contents.yMaximum;
-    data.secondsPerPoint = contents.secondsPerPoint;
-    data.unit = contents.unit.toStdString();
-    data.scalings = contents.scalings;
-    data.voltsMinimum = contents.voltsMinimum;
-    data.voltsMaximum = contents.voltsMaximum;
-    if (contents.measurements) data.measurements = *contents.measurements;
+    ChartData data = DescriptionOf(contents);
+    if (contents.recorded) {
+        TakeRecorded(contents, chart.Live(), first, last, data);
+        return data;
+    }
     if (contents.traces.empty()) return data;
     if (contents.traces[0].totalAppended() > 0) data.firstPointTime = contents.firstPointTime;
     size_t held = SIZE_MAX;

@@ -43,9 +43,13 @@ struct ChartData {
     std::optional<std::chrono::system_clock::time_point> firstPointTime;
     // The measurement table as shown when the data was taken; none when it was hidden.
     std::optional<MeasuredSpan> measurements;
+    // Why the points could not be taken; there is nothing to write then.
+    std::string error;
 };
 // Every point held, or only those from index `first` to `last` (both included, in either order) that are
-// still held; times stay on the chart's axis either way.
+// still held; times stay on the chart's axis either way. A chart showing a recording has no points held:
+// the first form takes the span on screen, both read only their span from the file, and a span longer
+// than a trace holds live keeps its newest part.
 ChartData TakeChartData(ChartViewport &chart);
 ChartData TakeChartData(ChartViewport &chart, int64_t first, int64_t last);
 

@@ -24,13 +24,17 @@ void DrawTraces(QPainter &painter, ChartViewport &chart, const QRect &plot) {
     const ScaleMap map = chart.Visible().Map(plot.width(), plot.height());
     const ChartContents contents = chart.Contents();
     std::vector<ColumnInk> columns;
+    // A recording gives every trace's columns at once, as its picture on screen takes them.
+    std::vector<std::vector<ColumnInk>> recordedColumns;
+    if (contents.recorded) contents.recorded->Columns(map, recordedColumns);
     painter.save();
     painter.setClipRect(plot);
     for (size_t trace = 0; trace < contents.traces.size(); ++trace) {
         if (!contents.palette.IsVisible(static_cast<int>(trace))) continue;
         painter.setPen(QPen(contents.palette.Colour(static_cast<int>(trace)), 1));
         const TraceHistory &history = contents.traces[trace];
-        if (ReachesSummaries(history, map, map.FirstIndex(0) - 1)) SummariseColumns(history, map, columns);
+        if (contents.recorded) columns = trace < recordedColumns.size() ? recordedColumns[trace] : std::vector<ColumnInk>{};
+        else if (ReachesSummaries(history, map, map.FirstIndex(0) - 1)) SummariseColumns(history, map, columns);
         else WalkColumns(history, map, map.FirstIndex(0) - 1, columns);
         TraceColumns(painter, columns, map, plot.topLeft());
     }

@@ -25,6 +25,9 @@ struct LiveSpan {
     // The oldest raw point, from which analyses copy; never before oldestIndex.
     int64_t rawOldestIndex = 0;
     int64_t OldestRaw() const { return std::max(oldestIndex, rawOldestIndex); }
+    // The most raw points a trace holds: the longest span an analysis or a data export takes, however
+    // much of a recording is on screen.
+    int64_t heldPoints = std::numeric_limits<int64_t>::max();
 };
 
 // The visible span: the point at the right edge, how many points the width spans, and the value range.

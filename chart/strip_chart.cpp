@@ -112,7 +112,7 @@ void StripChart::setHistoryBudget(size_t points, size_t summaries) {
 
 // Each trace is built in place: a history owns its blocks and is never copied.
 void StripChart::ResetHistory(size_t traces) {
-    const size_t held = std::max<size_t>(1, pointBudget_ / traces);
+    const size_t held = static_cast<size_t>(HeldPoints(traces));
     const size_t summarised = std::max<size_t>(1, summaryBudget_ / traces);
     const double groupsAtStart = std::ceil(kSummariesMadeAtStartSeconds / xGain_ / SummaryRing::kGroupPoints) + 1;
     const size_t madeAtStart = groupsAtStart < static_cast<double>(summarised) ? static_cast<size_t>(groupsAtStart) : summarised;
@@ -174,12 +174,15 @@ void StripChart::ShowRecorded(std::shared_ptr<RecordedTraces> traces) {
     RefreshRecordedReadouts();
     RequestFullRedraw();
     DescribeNow();
+    analysis_->RequestRefresh();
 }
 
+// A view that follows the file shows a new span, which the spectrum and table follow; a held one stays.
 void StripChart::RecordedGrew() {
     if (!recorded_) return;
     RefreshRecordedReadouts();
     RequestFullRedraw();
+    if (!view_.IsPaused()) analysis_->RequestRefresh();
 }
 
 void StripChart::StopShowingRecorded() {
@@ -421,15 +424,17 @@ int64_t StripChart::NewestIndex() const {
     return static_cast<int64_t>(traces_[0].totalAppended()) - 1;
 }
 
+int64_t StripChart::HeldPoints(size_t traces) const { return static_cast<int64_t>(std::max<size_t>(1, pointBudget_ / traces)); }
+
 // A recording's "live" span is the whole of it: the view that follows it as it grows.
 LiveSpan StripChart::Live() const {
     if (recorded_) {
         const int64_t points = recorded_->PointCount();
         const int wholeLength = static_cast<int>(std::clamp<int64_t>(points, 1, std::numeric_limits<int>::max()));
-        return {0, points - 1, wholeLength, yMinimum_, yMaximum_, 0};
+        return {0, points - 1, wholeLength, yMinimum_, yMaximum_, 0, HeldPoints(traces_.size())};
     }
     return {static_cast<int64_t>(traces_[0].OldestSummarisedIndex()), NewestIndex(), pointsPerScreen_, yMinimum_, yMaximum_,
-            static_cast<int64_t>(traces_[0].OldestIndex())};
+            static_cast<int64_t>(traces_[0].OldestIndex()), HeldPoints(traces_.size())};
 }
 
 AxesLayout StripChart::Axes() const {

@@ -195,6 +195,8 @@ private:
     void MeasuresChanged() override;
 
     void ResetHistory(size_t traces);
+    // The raw points each of `traces` traces holds within the point budget.
+    int64_t HeldPoints(size_t traces) const;
     uint64_t IndexForSlot(const PointSlot &slot);
     void RestartTimeAxis();
     void RefreshLegend();

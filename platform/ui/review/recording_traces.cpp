@@ -3,6 +3,8 @@
 // a column's worth of points, which no pixel shows.
 #include "review/recording_traces.h"
 
+#include <QDateTime>
+#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -203,6 +205,26 @@ std::vector<chart::TraceSummary> RecordingTraces::SpanSummary(int64_t first, int
                               std::isnan(range.minimum) ? 0u : 1u};
     }
     return summaries;
+}
+
+// Points before the file's start or past its end are not in it: they stay NaN without a read.
+bool RecordingTraces::ReadPoints(int64_t first, size_t count, std::vector<double> &values, std::string &error) {
+    const size_t channels = Channels();
+    values.assign(count * channels, kNone);
+    const int64_t from = std::max<int64_t>(first, 0);
+    const int64_t end = std::min(first + static_cast<int64_t>(count), PointCount());
+    if (from >= end) return true;
+    if (!reader_->ReadSamples(group_, static_cast<uint64_t>(from), static_cast<uint64_t>(end - from), seconds_, values_, error))
+        return false;
+    const size_t read = std::min(values_.size(), static_cast<size_t>(end - from) * channels);
+    std::copy_n(values_.begin(), read, values.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(from - first) * channels));
+    return true;
+}
+
+std::optional<std::chrono::system_clock::time_point> RecordingTraces::FirstPointTime() const {
+    const QDateTime started = QDateTime::fromString(QString::fromStdString(reader_->Info().started), Qt::ISODateWithMs);
+    if (!started.isValid()) return std::nullopt;
+    return std::chrono::system_clock::time_point(std::chrono::milliseconds(started.toMSecsSinceEpoch()));
 }
 
 double RecordingTraces::LastSeconds() {

@@ -23,6 +23,8 @@ public:
     void Columns(const chart::ScaleMap &map, std::vector<std::vector<chart::ColumnInk>> &columns) override;
     double ReadingAt(int trace, int64_t index) override;
     std::vector<chart::TraceSummary> SpanSummary(int64_t first, int64_t last) override;
+    bool ReadPoints(int64_t first, size_t count, std::vector<double> &values, std::string &error) override;
+    std::optional<std::chrono::system_clock::time_point> FirstPointTime() const override;
 
     // The time of the group's last scan since the recording began; 0 while it has none.
     double LastSeconds();
