@@ -23,7 +23,7 @@ double ValueOf(int trace, int index) {
     switch (trace) {
     case 0: return 6 + 3 * std::sin(index * 0.05);
     case 1: return (index / 37) % 2 ? 2 : -2;
-    default: return index % 23 < 2 || index % 900 >= 600 && index % 900 < 700 ? NAN : -6 + 3 * std::sin(index * 0.13);
+    default: return index % 23 < 2 || (index % 900 >= 600 && index % 900 < 700) ? NAN : -6 + 3 * std::sin(index * 0.13);
     }
 }
 
