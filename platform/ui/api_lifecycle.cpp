@@ -57,9 +57,9 @@ void CloseShownPanels() {
 }
 
 int StartQt(char **argv) {
-    const std::string problem = DisplayProblem();
-    if (!problem.empty()) {
-        std::fprintf(stderr, "Tovanek: no display can be opened: %s\n", problem.c_str());
+    const DisplayProbe probe;
+    if (!probe.Problem().empty()) {
+        std::fprintf(stderr, "Tovanek: no display can be opened: %s\n", probe.Problem().c_str());
         return 0;
     }
     RunTime &runTime = StartRunTime();

@@ -22,14 +22,19 @@ std::string Environment(const char *name) {
     return value ? value : "";
 }
 
-// xcb_connect reads DISPLAY itself, local or remote, and reports a refusal without aborting.
-std::string XProblem() {
+// xcb_connect reads DISPLAY itself, local or remote, and reports a refusal without aborting. A working
+// connection is kept in `held` (one at most), for the probe to close.
+std::string XProblem(xcb_connection_t *&held) {
     const std::string display = Environment("DISPLAY");
     if (display.empty()) return "DISPLAY is not set";
+    if (held) return "";
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    const bool failed = xcb_connection_has_error(connection) != 0;
+    if (xcb_connection_has_error(connection) == 0) {
+        held = connection;
+        return "";
+    }
     xcb_disconnect(connection);
-    return failed ? "the X server of DISPLAY " + display + " does not answer" : "";
+    return "the X server of DISPLAY " + display + " does not answer";
 }
 
 std::string WaylandProblem() {
@@ -71,38 +76,44 @@ std::string UnknownPlatformProblem(const std::string &name) {
     return "Qt has no platform named " + name + " (it has " + names.join(", ").toStdString() + ")";
 }
 
-std::string PlatformProblem(const std::string &platform) {
+std::string PlatformProblem(const std::string &platform, xcb_connection_t *&held) {
     const std::string name = platform.substr(0, platform.find(':'));
-    if (name == "xcb") return XProblem();
+    if (name == "xcb") return XProblem(held);
     if (name.rfind("wayland", 0) == 0) return WaylandProblem();
     return UnknownPlatformProblem(name);
 }
 
 // QT_QPA_PLATFORM may list fall-backs separated by ';': any usable one will do, and when none is, each
 // one's reason is told.
-std::string ListedPlatformsProblem(const std::string &platforms) {
+std::string ListedPlatformsProblem(const std::string &platforms, xcb_connection_t *&held) {
     std::istringstream list(platforms);
     std::string platform;
     std::string problems;
     while (std::getline(list, platform, ';')) {
-        const std::string problem = PlatformProblem(platform);
+        const std::string problem = PlatformProblem(platform, held);
         if (problem.empty()) return "";
         problems += (problems.empty() ? "" : "; ") + problem;
     }
     return problems;
 }
 
-}  // namespace
-
-std::string DisplayProblem() {
+std::string DisplayProblem(xcb_connection_t *&held) {
     const std::string platforms = Environment("QT_QPA_PLATFORM");
-    if (!platforms.empty()) return ListedPlatformsProblem(platforms);
+    if (!platforms.empty()) return ListedPlatformsProblem(platforms, held);
     if (Environment("WAYLAND_DISPLAY").empty() && Environment("DISPLAY").empty())
         return "neither DISPLAY nor WAYLAND_DISPLAY is set";
     const std::string waylandProblem = WaylandProblem();
     if (waylandProblem.empty()) return "";
-    const std::string xProblem = XProblem();
+    const std::string xProblem = XProblem(held);
     return xProblem.empty() ? "" : waylandProblem + ", and " + xProblem;
+}
+
+}  // namespace
+
+DisplayProbe::DisplayProbe() : problem_(DisplayProblem(x_)) {}
+
+DisplayProbe::~DisplayProbe() {
+    if (x_) xcb_disconnect(x_);
 }
 
 }  // namespace tovanek::ui

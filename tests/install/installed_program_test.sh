@@ -51,8 +51,9 @@ errors=$("${without_display[@]}" "$prefix/bin/tovanek" --no-such-option 2>&1 >/d
 
 # The installed program brings up its window, with the panel built into it, on a display of its own.
 # The server names its display once it serves it, with a newline at the end; a loaded machine may
-# take a while to get there.
-Xvfb -displayfd 3 -screen 0 1024x700x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/server.log" &
+# take a while to get there. Without -noreset it would reset each time its last client left, and
+# refuse connections meanwhile: the probes here come and go.
+Xvfb -displayfd 3 -screen 0 1024x700x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/server.log" &
 server=$!
 for _ in $(seq 300); do [ "$(wc -l <"$scratch/display")" -ge 1 ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n 1 "$scratch/display")
