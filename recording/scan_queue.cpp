@@ -7,14 +7,15 @@ namespace tovanek::recording {
 
 ScanQueue::ScanQueue(uint32_t slots, uint32_t aCount, uint32_t bCount)
     : slots_(std::max<uint32_t>(slots, 1)), aCount_(aCount), bCount_(bCount),
-      values_(static_cast<size_t>(slots_) * (aCount + bCount)), seconds_(slots_), groupsRead_(slots_) {}
+      values_(new double[static_cast<size_t>(slots_) * (aCount + bCount)]), seconds_(new double[slots_]),
+      groupsRead_(new uint8_t[slots_]) {}
 
 double *ScanQueue::SlotValues(uint64_t index) noexcept {
-    return values_.data() + static_cast<size_t>(index % slots_) * (aCount_ + bCount_);
+    return values_.get() + static_cast<size_t>(index % slots_) * (aCount_ + bCount_);
 }
 
 const double *ScanQueue::SlotValues(uint64_t index) const noexcept {
-    return values_.data() + static_cast<size_t>(index % slots_) * (aCount_ + bCount_);
+    return values_.get() + static_cast<size_t>(index % slots_) * (aCount_ + bCount_);
 }
 
 bool ScanQueue::TryPush(double seconds, const double *a, const double *b) noexcept {

@@ -3,7 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace tovanek::recording {
 
@@ -34,9 +34,12 @@ private:
     const uint32_t slots_;
     const uint32_t aCount_;
     const uint32_t bCount_;
-    std::vector<double> values_;
-    std::vector<double> seconds_;
-    std::vector<uint8_t> groupsRead_;  // bit 0: group A, bit 1: group B
+    // Left uninitialised, as a slot is always written before it is read: zeroing a clocked run's queue,
+    // hundreds of megabytes, would hold up the Start that makes it, where untouched pages cost nothing
+    // until the queue first reaches them.
+    std::unique_ptr<double[]> values_;
+    std::unique_ptr<double[]> seconds_;
+    std::unique_ptr<uint8_t[]> groupsRead_;  // bit 0: group A, bit 1: group B
     std::atomic<uint64_t> pushed_{0};
     std::atomic<uint64_t> popped_{0};
 };
