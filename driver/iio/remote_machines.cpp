@@ -20,6 +20,7 @@
 #include "device_names.h"
 #include "iio_status.h"
 #include "reachability_probe.h"
+#include "sigpipe_guard.h"
 #include "tovanek_daq.h"
 
 namespace tovanek::daq::iio {
@@ -84,6 +85,7 @@ std::string describeOpenFailure(int failure, Clock::duration took) {
 
 // The devices of `remote`, or why there are none.
 std::string reach(const RemoteContextConfig &remote, VoltageRange range, DeviceList &devices) {
+    const SigpipeGuard guard;  // the time-out and the device listing write to a daemon that may be gone
     std::string reason = probeDaemonPort(remote.uri, probeLimit);
     if (!reason.empty()) {
         return reason;

@@ -5,7 +5,11 @@
 // configuration written here at its first call.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -85,6 +89,40 @@ TEST_F(ConnectingMachine, ListsNotNamingItAreNeverHeldUp) {
     // Had either call waited for the machine, the stopped daemon would have made it give up.
     EXPECT_EQ(connecting(farChannel), "1:far");
     iiod.resume();
+}
+
+// A child process stands in for the program: its driver starts reaching the machine at its first
+// call and keeps at it until the child exits. Returns how the child ended, as waitpid gives it.
+int programReachingTheMachineWhile(IiodProcess &iiod, std::chrono::milliseconds daemonLives) {
+    const pid_t child = fork();
+    if (child == 0) {
+        char expanded[64];
+        DaqExpandChannelList("Sim1/ai0", expanded, sizeof expanded);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::exit(0);
+    }
+    std::this_thread::sleep_for(daemonLives);
+    iiod.kill();
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+// Whatever the moment the daemon dies, the write that meets the closed connection must fail as a
+// call, never end the program with SIGPIPE.
+TEST(ReachedMachine, ADaemonThatDiesAtAnyMomentOfTheFirstContactNeverEndsTheProgram) {
+    SKIP_WITHOUT_FAKE_SYSFS();
+    useDriverConfiguration(std::string("[iio]\nlocal = false\n[[iio.remote]]\nname = \"far\"\nuri = \"") +
+                           IiodProcess::uri + "\"\n");
+    for (int lives = 0; lives < 40; lives += 2) {
+        IiodProcess iiod;
+        std::string error;
+        ASSERT_TRUE(iiod.start(error)) << error;
+        const int status = programReachingTheMachineWhile(iiod, std::chrono::milliseconds(lives));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "daemon killed after " << lives << " ms; the program "
+            << (WIFSIGNALED(status) ? "died of signal " + std::to_string(WTERMSIG(status)) : "exited badly");
+    }
 }
 
 }  // namespace
