@@ -14,7 +14,7 @@ BUILD=build-fuzz
 ARTIFACTS=$PWD/$BUILD/artifacts
 
 build_fuzzers() {
-  cmake --preset fuzz >/dev/null
+  cmake --preset fuzz >/dev/null 2>&1 || cmake --fresh --preset fuzz >/dev/null
   cmake --build --preset fuzz -j"$(nproc)" --target "${TARGETS[@]/%/_fuzzer}"
 }
 
@@ -58,8 +58,16 @@ main() {
   cat tests/sanitizer/leak_suppressions.txt fuzz/qt_leak_suppressions.txt >"$SCRATCH/leak_suppressions.txt"
   export LSAN_OPTIONS=suppressions=$SCRATCH/leak_suppressions.txt
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # Each target runs for a set time, not a set amount of work: one per core at once.
+  local name pids=()
   for name in "${TARGETS[@]}"; do
-    run_target "$name" "$SCRATCH" || failed=1
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do sleep 0.2; done
+    run_target "$name" "$SCRATCH" >"$SCRATCH/$name.summary" 2>&1 &
+    pids+=($!)
+  done
+  for index in "${!TARGETS[@]}"; do
+    wait "${pids[$index]}" || failed=1
+    cat "$SCRATCH/${TARGETS[$index]}.summary"
   done
   [ "$failed" = 0 ] || echo "fuzz: findings are in $ARTIFACTS" >&2
   return "$failed"
