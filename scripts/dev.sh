@@ -8,8 +8,9 @@ cd "$(dirname "$(readlink -f "$0")")/.."
 
 # The build variants and their test environments are CMake presets (CMakePresets.json), so that a
 # developer gets the same trees by hand as CI does here.
+# A tree made by another generator (make, before Ninja) cannot be configured again in place.
 build() {  # preset
-  cmake --preset "$1" >/dev/null
+  cmake --preset "$1" >/dev/null 2>&1 || cmake --fresh --preset "$1" >/dev/null
   cmake --build --preset "$1" -j"$(nproc)"
 }
 

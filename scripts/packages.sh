@@ -2,7 +2,7 @@
 
 # Building and running the program.
 RUN_PACKAGES=(
-  g++ cmake make pkg-config
+  g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev libqt6uitools6 libqt6opengl6-dev qt6-svg-dev libxcb1-dev libwayland-dev fonts-dejavu-core
   libiio-dev libtomlplusplus-dev libkissfft-dev zlib1g-dev libhdf5-dev
   xvfb xauth
