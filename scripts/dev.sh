@@ -48,16 +48,11 @@ finish_background() {  # what it was, for the message
   [ "$status" -eq 0 ] || { echo "$1 failed ($status)" >&2; return "$status"; }
 }
 
-# The Debian packages as users get them, and beside them the sanitizer tree's benchmarks and the
-# ThreadSanitizer and fuzzing trees: the package build ends in steps that use one core (dh's
-# installs, lintian), and compiling fills the other.
+# The Debian packages as users get them, then the ThreadSanitizer and fuzzing trees.
 build_packages_and_the_last_trees() {
-  scripts/package.sh &
-  local packages=$!
-  cmake --build --preset sanitize --target benches
+  scripts/package.sh
   build tsan
   scripts/fuzz.sh --build-only
-  wait "$packages"
 }
 
 # Every test runs once, under AddressSanitizer and UndefinedBehaviorSanitizer: on two cores a second,
